@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/contract/date_time.h"
+#include "platform/contract/regional_format.h"
+
+namespace quorvane {
+
+// Monday to Sunday, the names that the Days cell holds whatever the locale.
+inline constexpr std::array<std::string_view, 7> kWeekdayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                                                  "Friday", "Saturday", "Sunday"};
+
+// Short date, then a blank and the long time unless the time is exactly
+// midnight (milliseconds included).
+std::string DateTimeText(DateTime value, const RegionalFormat& format);
+// The long time of the value's time of day.
+std::string TimeText(DateTime value, const RegionalFormat& format);
+// The names of the ticked days (index 0 Monday) joined by "," without blanks.
+std::string DaysText(const std::array<bool, 7>& ticked);
+
+// The reverse conversions; throw ConversionError
+// "'<text>' is not a valid date and time" / "'<text>' is not a valid time".
+DateTime StrToDateTime(const std::string& text, const RegionalFormat& format);
+DateTime StrToTime(const std::string& text, const RegionalFormat& format);
+
+} // namespace quorvane

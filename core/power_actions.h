@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "platform/contract/message_boxes.h"
+#include "platform/contract/power_control.h"
+
+namespace quorvane {
+
+// Carries out the operation named, compared without regard to letter case;
+// any other name does nothing. Takes its own copy of the name, since the
+// caller may remove the row that held it.
+void ExecuteOperation(std::string name, PowerControl& power);
+
+void EnableShutdownPrivilege(PowerControl& power);
+
+// False, after telling the user, when the operation is exactly "Hibernate"
+// and the system does not allow hibernation.
+bool CheckHibernateAvailable(const std::string& operation, PowerControl& power, MessageBoxes& boxes);
+
+} // namespace quorvane

@@ -1,0 +1,234 @@
+#include "core/schedule_table.h"
+
+#include <algorithm>
+
+#include "core/clock_kind.h"
+#include "core/text_conversion.h"
+
+namespace quorvane {
+namespace {
+
+const std::string kEmpty;
+
+bool EqualsIgnoringCase(const std::string& text, std::size_t at, std::string_view word)
+{
+    if (at + word.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        char c = text[at + i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const RowCells& ScheduleTable::HeaderTexts()
+{
+    static const RowCells header = [] {
+        RowCells h;
+        const char* captions[] = {"Operation", "Occurrence", "Time", "Comment", "Active"};
+        for (int c = 0; c < 5; ++c)
+            h[c] = std::string(captions[c]) + std::string(kCentreMarkup);
+        return h;
+    }();
+    return header;
+}
+
+ScheduleTable::ScheduleTable()
+{
+    Row header = NewRow();
+    header.cells = HeaderTexts();
+    rows_.push_back(std::move(header));
+    rows_.push_back(NewRow());
+}
+
+template <typename F> void ScheduleTable::Notify(F&& f)
+{
+    // Copy: an observer may detach itself while being told.
+    const auto observers = observers_;
+    for (TableObserver* o : observers)
+        f(*o);
+}
+
+ScheduleTable::Row ScheduleTable::NewRow()
+{
+    Row r;
+    r.id = nextId_++;
+    return r;
+}
+
+bool ScheduleTable::Valid(int column, int row) const
+{
+    return column >= 0 && column < kColumnCount && row >= 0 && row < RowCount();
+}
+
+const std::string& ScheduleTable::Cell(int column, int row) const
+{
+    return Valid(column, row) ? rows_[row].cells[column] : kEmpty;
+}
+
+void ScheduleTable::SetCell(int column, int row, std::string text)
+{
+    if (!Valid(column, row))
+        return;
+    rows_[row].cells[column] = std::move(text);
+    Notify([&](TableObserver& o) { o.CellChanged(column, row); });
+}
+
+std::optional<int> ScheduleTable::Image(int column, int row) const
+{
+    if (!Valid(column, row) || rows_[row].image[column] < 0)
+        return std::nullopt;
+    return rows_[row].image[column];
+}
+
+void ScheduleTable::SetImageCell(int column, int row, int index)
+{
+    if (!Valid(column, row))
+        return;
+    Row& r = rows_[row];
+    r.image[column] = static_cast<std::int8_t>(index >= 0 && index < Image::Count ? index : -1);
+    r.cells[column] = std::to_string(index);
+    Notify([&](TableObserver& o) { o.CellChanged(column, row); });
+}
+
+void ScheduleTable::AttachImageFromText(int column, int row)
+{
+    if (!Valid(column, row))
+        return;
+    const int index = StrToInt(rows_[row].cells[column]);
+    rows_[row].image[column] = static_cast<std::int8_t>(index >= 0 && index < Image::Count ? index : -1);
+    Notify([&](TableObserver& o) { o.CellChanged(column, row); });
+}
+
+std::string ScheduleTable::PlainText(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '<') {
+            out += text[i++];
+            continue;
+        }
+        if (EqualsIgnoringCase(text, i, "<BR>") || EqualsIgnoringCase(text, i, "<HR>")) {
+            out += "\r\n";
+            i += 4;
+            continue;
+        }
+        const std::size_t close = text.find('>', i);
+        if (close == std::string::npos)
+            break; // an unclosed tag runs to the end of the text
+        i = close + 1;
+    }
+    return out;
+}
+
+std::string ScheduleTable::PlainCellText(int column, int row) const { return PlainText(Cell(column, row)); }
+
+bool ScheduleTable::IsClock(int row) const { return row >= 1 && !Cell(Occurrence, row).empty(); }
+
+void ScheduleTable::AppendBlankRow()
+{
+    const int at = RowCount();
+    Notify([&](TableObserver& o) { o.BeginInsertRows(at, at); });
+    rows_.push_back(NewRow());
+    Notify([](TableObserver& o) { o.EndInsertRows(); });
+}
+
+int ScheduleTable::RowToWrite(bool addNew)
+{
+    if (!addNew)
+        return selectedRow_;
+    const int last = RowCount() - 1;
+    if (Cell(Occurrence, last).empty())
+        return last;
+    AppendBlankRow();
+    return RowCount() - 1;
+}
+
+void ScheduleTable::RemoveClockRow(int row)
+{
+    if (row < 1 || row >= RowCount())
+        return;
+    Notify([&](TableObserver& o) { o.BeginRemoveRows(row, row); });
+    rows_.erase(rows_.begin() + row);
+    Notify([](TableObserver& o) { o.EndRemoveRows(); });
+    if (RowCount() < 2)
+        AppendBlankRow();
+    // The selection keeps its number, which now shows the following row,
+    // unless it has run past the last row.
+    SetSelection(std::min(selectedRow_, RowCount() - 1));
+}
+
+void ScheduleTable::Clear()
+{
+    for (Row& r : rows_) {
+        r.cells = RowCells{};
+        r.image.fill(-1);
+    }
+    Notify([](TableObserver& o) {
+        o.BeginReset();
+        o.EndReset();
+    });
+}
+
+void ScheduleTable::Reset() { ReplaceDataRows({}); }
+
+void ScheduleTable::ReplaceDataRows(std::vector<RowCells> rows)
+{
+    Notify([](TableObserver& o) { o.BeginReset(); });
+    rows_.resize(1);
+    rows_[0].cells = HeaderTexts();
+    rows_[0].image.fill(-1);
+    rows_.reserve(std::max<std::size_t>(rows.size(), 1) + 1);
+    for (RowCells& cells : rows) {
+        Row r = NewRow();
+        r.cells = std::move(cells);
+        rows_.push_back(std::move(r));
+    }
+    if (rows_.size() < 2)
+        rows_.push_back(NewRow());
+    selectedRow_ = 1;
+    lookupHint_ = 0;
+    Notify([](TableObserver& o) { o.EndReset(); });
+    Notify([&](TableObserver& o) { o.SelectionChanged(selectedRow_); });
+}
+
+void ScheduleTable::SelectRow(int row) { SetSelection(std::clamp(row, 1, RowCount() - 1)); }
+
+void ScheduleTable::SetSelection(int row)
+{
+    selectedRow_ = row;
+    Notify([&](TableObserver& o) { o.SelectionChanged(row); });
+}
+
+RowId ScheduleTable::IdOfRow(int row) const { return row >= 0 && row < RowCount() ? rows_[row].id : 0; }
+
+std::optional<int> ScheduleTable::RowOfId(RowId id) const
+{
+    if (id == 0)
+        return std::nullopt;
+    if (lookupHint_ < rows_.size() && rows_[lookupHint_].id == id)
+        return static_cast<int>(lookupHint_);
+    // Ids grow with the rows' creation and rows never reorder, so the ids
+    // are sorted: search by halves.
+    const auto it = std::lower_bound(rows_.begin(), rows_.end(), id,
+                                     [](const Row& r, RowId value) { return r.id < value; });
+    if (it == rows_.end() || it->id != id)
+        return std::nullopt;
+    lookupHint_ = static_cast<std::size_t>(it - rows_.begin());
+    return static_cast<int>(lookupHint_);
+}
+
+void ScheduleTable::AddObserver(TableObserver* observer) { observers_.push_back(observer); }
+
+void ScheduleTable::RemoveObserver(TableObserver* observer)
+{
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+} // namespace quorvane

@@ -1,0 +1,83 @@
+#include "core/text_conversion.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "platform/contract/app_error.h"
+
+namespace quorvane {
+namespace {
+
+bool ParseInteger(const std::string& text, std::int64_t& out)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
+    if (i == text.size())
+        return false;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+            digit = std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        else
+            return false;
+        value = value * base + digit;
+        if (value > 0x1'0000'0000LL)
+            return false;
+    }
+    value = negative ? -value : value;
+    if (base == 10 && (value < INT32_MIN || value > INT32_MAX))
+        return false;
+    if (base == 16 && (value < INT32_MIN || value > UINT32_MAX))
+        return false;
+    out = static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return true;
+}
+
+} // namespace
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+int StrToInt(const std::string& text)
+{
+    std::int64_t value = 0;
+    if (!ParseInteger(text, value))
+        throw ConversionError("'" + text + "' is not a valid integer value");
+    return static_cast<int>(value);
+}
+
+bool StrToBool(const std::string& text)
+{
+    std::int64_t value = 0;
+    if (ParseInteger(text, value))
+        return value != 0;
+    const std::string lower = LowerCase(text);
+    if (lower == "true")
+        return true;
+    if (lower == "false")
+        return false;
+    throw ConversionError("'" + text + "' is not a valid boolean value");
+}
+
+} // namespace quorvane

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace quorvane {
+
+// "0" and "1" (and other whole numbers), "true" and "false" in any case.
+// Throws ConversionError "'<text>' is not a valid boolean value".
+bool StrToBool(const std::string& text);
+
+// A decimal 32-bit integer, optionally signed, also "$"-prefixed hex.
+// Throws ConversionError "'<text>' is not a valid integer value".
+int StrToInt(const std::string& text);
+
+// Plain ASCII letter lower-casing; the program's fixed texts are ASCII.
+std::string LowerCase(std::string text);
+
+} // namespace quorvane

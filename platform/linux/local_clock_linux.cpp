@@ -1,0 +1,36 @@
+#include <chrono>
+#include <ctime>
+
+#include "core/date_time_values.h"
+#include "platform/linux/linux_backends.h"
+
+namespace quorvane::linux_backend {
+namespace {
+
+class SystemLocalClock : public LocalClock {
+public:
+    DateTime Now() override
+    {
+        using namespace std::chrono;
+        const auto now = system_clock::now();
+        const std::time_t seconds = system_clock::to_time_t(now);
+        const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        DateTimeParts p;
+        p.year = local.tm_year + 1900;
+        p.month = local.tm_mon + 1;
+        p.day = local.tm_mday;
+        p.hour = local.tm_hour;
+        p.minute = local.tm_min;
+        p.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
+        p.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+        return EncodeDateTime(p);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<LocalClock> CreateLocalClock() { return std::make_unique<SystemLocalClock>(); }
+
+} // namespace quorvane::linux_backend

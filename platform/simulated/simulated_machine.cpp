@@ -1,0 +1,147 @@
+#include "platform/simulated/simulated_machine.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace quorvane {
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string EscapeLineFeeds(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+class SimulatedPower : public PowerControl {
+public:
+    explicit SimulatedPower(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
+    bool HibernateAllowed() override { return m_->Flag("hibernate_allowed", true); }
+    bool ShutdownAllowed() override { return m_->Flag("shutdown_allowed", true); }
+    void Shutdown() override { m_->Log("shutdown"); }
+    void Restart() override { m_->Log("restart"); }
+    void LogOff() override { m_->Log("logoff"); }
+    void Lock() override { m_->Log("lock"); }
+    void Hibernate() override { m_->Log("hibernate"); }
+    void EnableShutdownPrivilege() override { m_->Log("enable-shutdown-privilege"); }
+
+private:
+    std::shared_ptr<SimulatedMachine> m_;
+};
+
+class SimulatedIdleTime : public IdleTimeSource {
+public:
+    explicit SimulatedIdleTime(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
+    std::optional<std::int32_t> IdleMilliseconds() override
+    {
+        const auto text = m_->ReadInput("idle_ms");
+        if (!text)
+            return 0;
+        try {
+            return static_cast<std::int32_t>(std::stoll(*text));
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::shared_ptr<SimulatedMachine> m_;
+};
+
+class SimulatedPowerStatus : public PowerStatusSource {
+public:
+    explicit SimulatedPowerStatus(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
+    std::optional<PowerStatus> Read() override
+    {
+        const auto text = m_->ReadInput("power");
+        if (!text)
+            return std::nullopt;
+        std::istringstream in(*text);
+        int ac = 0, percent = 0;
+        if (!(in >> ac >> percent))
+            return std::nullopt;
+        return PowerStatus{static_cast<std::uint8_t>(ac), static_cast<std::uint8_t>(percent)};
+    }
+
+private:
+    std::shared_ptr<SimulatedMachine> m_;
+};
+
+class SimulatedMessageBoxes : public MessageBoxes {
+public:
+    explicit SimulatedMessageBoxes(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
+    MessageResult Show(const std::string& text, const std::string& title, MessageIcon, MessageButtons buttons) override
+    {
+        m_->Log("message " + EscapeLineFeeds(title) + "|" + EscapeLineFeeds(text));
+        if (buttons == MessageButtons::Ok)
+            return MessageResult::Ok;
+        return m_->ReadInput("answer").value_or("no") == "yes" ? MessageResult::Yes : MessageResult::No;
+    }
+
+private:
+    std::shared_ptr<SimulatedMachine> m_;
+};
+
+class SimulatedAddressOpener : public AddressOpener {
+public:
+    explicit SimulatedAddressOpener(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
+    void Open(const std::string& address) override { m_->Log("open " + address); }
+
+private:
+    std::shared_ptr<SimulatedMachine> m_;
+};
+
+} // namespace
+
+SimulatedMachine::SimulatedMachine(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+void SimulatedMachine::Log(const std::string& line) const
+{
+    std::ofstream out(folder_ / "calls.log", std::ios::app | std::ios::binary);
+    out << line << '\n';
+    out.flush();
+}
+
+std::optional<std::string> SimulatedMachine::ReadInput(const std::string& name) const
+{
+    std::ifstream in(folder_ / name, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return Trim(content.str());
+}
+
+bool SimulatedMachine::Flag(const std::string& name, bool fallback) const
+{
+    const auto text = ReadInput(name);
+    if (!text)
+        return fallback;
+    return *text != "0";
+}
+
+void InstallSimulatedMachine(Platform& platform, std::shared_ptr<SimulatedMachine> machine)
+{
+    platform.power = std::make_unique<SimulatedPower>(machine);
+    platform.idleTime = std::make_unique<SimulatedIdleTime>(machine);
+    platform.powerStatus = std::make_unique<SimulatedPowerStatus>(machine);
+    platform.messageBoxes = std::make_unique<SimulatedMessageBoxes>(machine);
+    platform.addressOpener = std::make_unique<SimulatedAddressOpener>(machine);
+    platform.simulated = true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/contract/platform.h"
+
+namespace quorvane {
+
+// A scripted machine that never touches the real one. Its inputs are files
+// in one folder, read afresh on every question; its output is calls.log in
+// the same folder, one line per event, flushed at once.
+class SimulatedMachine {
+public:
+    explicit SimulatedMachine(std::filesystem::path folder);
+
+    const std::filesystem::path& Folder() const { return folder_; }
+
+    void Log(const std::string& line) const;
+    std::optional<std::string> ReadInput(const std::string& name) const;
+    bool Flag(const std::string& name, bool fallback) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Replaces the power, idle, battery, message box and address parts of the
+// platform with the simulated machine's; the rest stays native.
+void InstallSimulatedMachine(Platform& platform, std::shared_ptr<SimulatedMachine> machine);
+
+} // namespace quorvane

@@ -1,0 +1,88 @@
+#include "core/power_actions.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_power.h"
+
+namespace quorvane {
+namespace {
+
+using testing::FakeMessageBoxes;
+using testing::FakePower;
+
+struct OperationCase {
+    const char* name;
+    bool hibernateAllowed;
+    bool shutdownAllowed;
+    std::vector<std::string> expected;
+};
+
+class ExecuteOperationTest : public ::testing::TestWithParam<OperationCase> {};
+
+TEST_P(ExecuteOperationTest, MakesAtMostTheOneMatchingCall)
+{
+    const OperationCase& c = GetParam();
+    FakePower power;
+    power.hibernateAllowed = c.hibernateAllowed;
+    power.shutdownAllowed = c.shutdownAllowed;
+    ExecuteOperation(c.name, power);
+    EXPECT_EQ(power.calls, c.expected) << "name: '" << c.name << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ExecuteOperationTest,
+    ::testing::Values(OperationCase{"Shutdown", true, true, {"shutdown"}},
+                      OperationCase{"SHUTDOWN", true, true, {"shutdown"}},
+                      OperationCase{"Shutdown", true, false, {}}, OperationCase{"Restart", false, false, {"restart"}},
+                      OperationCase{"Log off", false, false, {"logoff"}},
+                      OperationCase{"log off", true, true, {"logoff"}}, OperationCase{"LOG OFF", true, true, {"logoff"}},
+                      OperationCase{"Logoff", true, true, {}}, OperationCase{"Lock", false, false, {"lock"}},
+                      OperationCase{"Hibernate", true, true, {"hibernate"}},
+                      OperationCase{"Hibernate", false, true, {}}, OperationCase{" Lock", true, true, {}},
+                      OperationCase{"Lock ", true, true, {}}, OperationCase{"", true, true, {}},
+                      OperationCase{"reboot", true, true, {}}));
+
+TEST(ExecuteOperation, RepeatedCallsAreAllMade)
+{
+    FakePower power;
+    ExecuteOperation("Lock", power);
+    ExecuteOperation("Lock", power);
+    EXPECT_EQ(power.calls, (std::vector<std::string>{"lock", "lock"}));
+}
+
+TEST(EnableShutdownPrivilege, AsksThePlatform)
+{
+    FakePower power;
+    EnableShutdownPrivilege(power);
+    EXPECT_EQ(power.calls, std::vector<std::string>{"enable-shutdown-privilege"});
+}
+
+TEST(CheckHibernateAvailable, RefusesExactHibernateWhenNotAllowed)
+{
+    FakePower power;
+    power.hibernateAllowed = false;
+    FakeMessageBoxes boxes;
+    EXPECT_FALSE(CheckHibernateAvailable("Hibernate", power, boxes));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text,
+              "Unable to use hibernate! Please check if your OS supports this feature or is it enabled.");
+    EXPECT_EQ(boxes.shown[0].title, "Sorry");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::Ok);
+}
+
+TEST(CheckHibernateAvailable, PassesOtherTextsWithoutAsking)
+{
+    FakePower power;
+    power.hibernateAllowed = false;
+    FakeMessageBoxes boxes;
+    for (const char* op : {"hibernate", "Shutdown", "Lock", ""})
+        EXPECT_TRUE(CheckHibernateAvailable(op, power, boxes)) << op;
+    power.hibernateAllowed = true;
+    EXPECT_TRUE(CheckHibernateAvailable("Hibernate", power, boxes));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(power.calls.empty());
+}
+
+} // namespace
+} // namespace quorvane

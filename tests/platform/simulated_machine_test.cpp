@@ -1,0 +1,80 @@
+#include "platform/simulated/simulated_machine.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "core/power_actions.h"
+
+namespace quorvane {
+namespace {
+
+class SimulatedMachineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quorvane-sim-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        machine_ = std::make_shared<SimulatedMachine>(folder_);
+        InstallSimulatedMachine(platform_, machine_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void Write(const std::string& name, const std::string& content)
+    {
+        std::ofstream(folder_ / name) << content;
+    }
+    std::string Log()
+    {
+        std::ifstream in(folder_ / "calls.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::filesystem::path folder_;
+    std::shared_ptr<SimulatedMachine> machine_;
+    Platform platform_;
+};
+
+TEST_F(SimulatedMachineTest, PowerCallsOnlyAppendToTheLog)
+{
+    EnableShutdownPrivilege(*platform_.power);
+    for (const char* op : {"Shutdown", "Restart", "Log off", "Lock", "Hibernate"})
+        ExecuteOperation(op, *platform_.power);
+    EXPECT_EQ(Log(), "enable-shutdown-privilege\nshutdown\nrestart\nlogoff\nlock\nhibernate\n");
+}
+
+TEST_F(SimulatedMachineTest, InputFilesAreReadAfreshWithDefaults)
+{
+    EXPECT_EQ(platform_.idleTime->IdleMilliseconds(), 0);
+    EXPECT_FALSE(platform_.powerStatus->Read().has_value());
+    EXPECT_TRUE(platform_.power->HibernateAllowed());
+    Write("idle_ms", "360000\n");
+    Write("power", "0 15\n");
+    Write("hibernate_allowed", "0");
+    EXPECT_EQ(platform_.idleTime->IdleMilliseconds(), 360000);
+    const auto status = platform_.powerStatus->Read();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(status->acLineStatus, 0);
+    EXPECT_EQ(status->batteryLifePercent, 15);
+    EXPECT_FALSE(platform_.power->HibernateAllowed());
+    ExecuteOperation("Hibernate", *platform_.power);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(SimulatedMachineTest, MessageBoxesAreLoggedAndAnswered)
+{
+    auto& boxes = *platform_.messageBoxes;
+    EXPECT_EQ(boxes.Show("Line one\nline two", "Title", MessageIcon::Warning, MessageButtons::Ok), MessageResult::Ok);
+    EXPECT_EQ(boxes.Show("Sure?", "Delete", MessageIcon::Warning, MessageButtons::YesNo), MessageResult::No);
+    Write("answer", "yes\n");
+    EXPECT_EQ(boxes.Show("Sure?", "Delete", MessageIcon::Warning, MessageButtons::YesNo), MessageResult::Yes);
+    platform_.addressOpener->Open("https://example.org/");
+    EXPECT_EQ(Log(), "message Title|Line one\\nline two\nmessage Delete|Sure?\nmessage Delete|Sure?\n"
+                     "open https://example.org/\n");
+}
+
+} // namespace
+} // namespace quorvane
