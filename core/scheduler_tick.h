@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "core/schedule_table.h"
+#include "platform/contract/date_time.h"
+#include "platform/contract/message_boxes.h"
+#include "platform/contract/power_control.h"
+#include "platform/contract/power_status.h"
+#include "platform/contract/regional_format.h"
+
+namespace quorvane {
+
+// The readings of one moment that a tick works with.
+struct TickReadings {
+    DateTime now = 0;                              // local date and time
+    std::optional<std::int32_t> idleMilliseconds;  // none when it cannot be read
+    std::optional<PowerStatus> powerStatus;        // none when the query fails
+    bool warningsOn = false;                       // the "Warning" setting
+    RegionalFormat format;                         // for the cells' texts
+};
+
+// What the tick needs besides the table.
+struct SchedulerServices {
+    PowerControl* power = nullptr;
+    MessageBoxes* boxes = nullptr;
+    // Takes the readings afresh; called once at the start of every tick.
+    std::function<TickReadings()> read;
+    // Saves the whole table; throws AppError when the save fails.
+    std::function<void()> save;
+};
+
+// The once-a-second scheduler: warns, counts counters down, fires clocks.
+class Scheduler {
+public:
+    Scheduler(ScheduleTable& table, SchedulerServices services);
+
+    // One tick. Warning boxes are modal, so further ticks may run inside
+    // this call; each resumes safely against the table as it then stands.
+    void TimerAlarmTimer();
+
+private:
+    ScheduleTable& table_;
+    SchedulerServices services_;
+};
+
+} // namespace quorvane

@@ -1,0 +1,49 @@
+# Helpers for end-to-end scripts: a copy of the executable in a temporary
+# folder (the schedule file lives beside it), the simulated machine, and
+# private user folders.
+e2e_setup() {
+  WORK=$(mktemp -d)
+  trap 'e2e_cleanup' EXIT
+  APP="$WORK/app"
+  SIM="$WORK/sim"
+  mkdir -p "$APP" "$SIM" "$WORK/runtime" "$WORK/config"
+  chmod 700 "$WORK/runtime"
+  cp "$QUORVANE_EXE" "$APP/quorvane"
+  export QUORVANE_PLATFORM=simulated QUORVANE_SIM_DIR="$SIM"
+  export XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config"
+  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+  : >"$SIM/calls.log"
+}
+
+e2e_cleanup() {
+  [[ -n "${PID:-}" ]] && kill "$PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+
+# Starts the copy with the arguments given (default /auto, so that no About
+# dialog waits) and keeps its pid in PID.
+e2e_start() {
+  local args=("$@")
+  ((${#args[@]})) || args=(/auto)
+  "$APP/quorvane" "${args[@]}" >"$WORK/stdout" 2>"$WORK/stderr" &
+  PID=$!
+}
+
+# Waits until calls.log holds a line equal to $1, at most $2 seconds.
+e2e_wait_for_log() {
+  local line=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    grep -qxF -- "$line" "$SIM/calls.log" && return 0
+    sleep 0.1
+  done
+  echo "FAIL: '$line' not in calls.log after ${limit}s:" >&2
+  cat "$SIM/calls.log" >&2
+  cat "$WORK/stderr" >&2
+  return 1
+}
+
+e2e_stop() {
+  kill -TERM "$PID" 2>/dev/null || true
+  wait "$PID" 2>/dev/null || true
+  PID=
+}
