@@ -2,7 +2,7 @@
 # The real executable with the simulated machine: enabling the shutdown
 # privilege at start is a power action, and it must reach calls.log only.
 set -euo pipefail
-source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.sh"
+source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 e2e_start
 e2e_wait_for_log "enable-shutdown-privilege" 15
