@@ -30,6 +30,9 @@ struct SchedulerServices {
     std::function<TickReadings()> read;
     // Saves the whole table; throws AppError when the save fails.
     std::function<void()> save;
+    // Called at most once per run: an active idle clock exists but the idle
+    // time cannot be read, so the user must be told it will not fire.
+    std::function<void()> idleTimeUnavailable;
 };
 
 // The once-a-second scheduler: warns, counts counters down, fires clocks.
