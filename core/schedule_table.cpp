@@ -79,6 +79,11 @@ void ScheduleTable::SetCell(int column, int row, std::string text)
     Notify([&](TableObserver& o) { o.CellChanged(column, row); });
 }
 
+const std::string& ScheduleTable::ExtraFields(int row) const
+{
+    return row >= 1 && row < RowCount() ? rows_[row].extraFields : kEmpty;
+}
+
 std::optional<int> ScheduleTable::Image(int column, int row) const
 {
     if (!Valid(column, row) || rows_[row].image[column] < 0)
@@ -168,6 +173,7 @@ void ScheduleTable::Clear()
 {
     for (Row& r : rows_) {
         r.cells = RowCells{};
+        r.extraFields.clear();
         r.image.fill(-1);
     }
     Notify([](TableObserver& o) {
@@ -178,16 +184,19 @@ void ScheduleTable::Clear()
 
 void ScheduleTable::Reset() { ReplaceDataRows({}); }
 
-void ScheduleTable::ReplaceDataRows(std::vector<RowCells> rows)
+void ScheduleTable::ReplaceDataRows(std::vector<RowCells> rows, std::vector<std::string> extraFields)
 {
+    const bool withExtras = extraFields.size() == rows.size();
     Notify([](TableObserver& o) { o.BeginReset(); });
     rows_.resize(1);
     rows_[0].cells = HeaderTexts();
     rows_[0].image.fill(-1);
     rows_.reserve(std::max<std::size_t>(rows.size(), 1) + 1);
-    for (RowCells& cells : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         Row r = NewRow();
-        r.cells = std::move(cells);
+        r.cells = std::move(rows[i]);
+        if (withExtras)
+            r.extraFields = std::move(extraFields[i]);
         rows_.push_back(std::move(r));
     }
     if (rows_.size() < 2)
@@ -216,8 +225,8 @@ std::optional<int> ScheduleTable::RowOfId(RowId id) const
         return static_cast<int>(lookupHint_);
     // Ids grow with the rows' creation and rows never reorder, so the ids
     // are sorted: search by halves.
-    const auto it = std::lower_bound(rows_.begin(), rows_.end(), id,
-                                     [](const Row& r, RowId value) { return r.id < value; });
+    const auto it =
+        std::lower_bound(rows_.begin(), rows_.end(), id, [](const Row& r, RowId value) { return r.id < value; });
     if (it == rows_.end() || it->id != id)
         return std::nullopt;
     lookupHint_ = static_cast<std::size_t>(it - rows_.begin());

@@ -82,7 +82,13 @@ public:
     // The state of a new table: the header row and one blank row.
     void Reset();
     // Replaces all data rows; an empty list leaves one blank row.
-    void ReplaceDataRows(std::vector<RowCells> rows);
+    // extraFields is empty or holds one text per row (see ExtraFields).
+    void ReplaceDataRows(std::vector<RowCells> rows, std::vector<std::string> extraFields = {});
+
+    // Fields beyond the eleventh that a row's line in the schedule file
+    // held, kept as they stood so that a save hands them back to the
+    // version that wrote them. They move and go with their row.
+    const std::string& ExtraFields(int row) const;
 
     int SelectedRow() const { return selectedRow_; }
     // Clamped to the data rows.
@@ -100,6 +106,7 @@ private:
     struct Row {
         RowId id = 0;
         RowCells cells;
+        std::string extraFields;
         std::array<std::int8_t, kColumnCount> image{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     };
 

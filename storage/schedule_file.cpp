@@ -1,12 +1,465 @@
 #include "storage/schedule_file.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "core/text_conversion.h"
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
+namespace fs = std::filesystem;
 
-// Placeholder until the file codec lands.
-std::string ListFileNameFor(const std::string& executableFolder) { return executableFolder + "/operations.list"; }
-void SaveOperationsList(const ScheduleTable&, const std::string&) { throw AppError("schedule file not built yet"); }
-void LoadScheduleFile(ScheduleTable& table, const std::string&) { table.Reset(); }
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::size_t kWriteChunk = 64 * 1024;
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// ---- Encoding -----------------------------------------------------------
+
+void AppendField(std::string& out, const std::string& text)
+{
+    if (text.empty()) {
+        out += "\"\"";
+        return;
+    }
+    if (text.find_first_of(",\"") == std::string::npos) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+// ---- Text of the bytes --------------------------------------------------
+
+void AppendUtf8(std::string& out, std::uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    const std::size_t units = bytes.size() / 2;
+    auto unit = [&](std::size_t i) -> std::uint32_t {
+        const auto a = static_cast<unsigned char>(bytes[2 * i]);
+        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        return bigEndian ? (a << 8) | b : (b << 8) | a;
+    };
+    for (std::size_t i = 0; i < units; ++i) {
+        const std::uint32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const std::uint32_t low = unit(i + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    }
+    if (bytes.size() % 2 != 0)
+        AppendUtf8(out, kReplacement);
+    return out;
+}
+
+// Bytes 80 to 9F of Windows-1252; the five it leaves undefined map to the
+// control characters of the same number, as the system's conversion does.
+constexpr std::uint16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string Utf8FromWindows1252(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80)
+            out += ch;
+        else
+            AppendUtf8(out, c < 0xA0 ? kWindows1252High[c - 0x80] : c);
+    }
+    return out;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int length;
+        std::uint32_t min;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, min = 0x80, cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, min = 0x800, cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, min = 0x10000, cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p < length)
+            return false;
+        for (int i = 1; i < length; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
+// The file's text in UTF-8. A UTF-8 text is handed back in place.
+std::string_view TextOfBytes(std::string_view bytes, std::string& converted)
+{
+    if (bytes.starts_with(kUtf8Mark))
+        return bytes.substr(kUtf8Mark.size());
+    if (bytes.starts_with("\xFF\xFE")) {
+        converted = Utf8FromUtf16(bytes.substr(2), false);
+        return converted;
+    }
+    if (bytes.starts_with("\xFE\xFF")) {
+        converted = Utf8FromUtf16(bytes.substr(2), true);
+        return converted;
+    }
+    if (IsValidUtf8(bytes))
+        return bytes;
+    converted = Utf8FromWindows1252(bytes);
+    return converted;
+}
+
+// ---- Decoding -----------------------------------------------------------
+
+// Reads one field from `at`, which is left on the comma that ends it or at
+// the end of the line.
+std::string DecodeField(std::string_view line, std::size_t& at)
+{
+    while (at < line.size() && line[at] == ' ')
+        ++at;
+    if (at < line.size() && line[at] == '"') {
+        std::string text;
+        ++at;
+        while (at < line.size()) {
+            const std::size_t quote = line.find('"', at);
+            if (quote == std::string_view::npos) {
+                text.append(line.substr(at));
+                at = line.size();
+                break;
+            }
+            text.append(line.substr(at, quote - at));
+            at = quote + 1;
+            if (at < line.size() && line[at] == '"') {
+                text += '"';
+                ++at;
+                continue;
+            }
+            break;
+        }
+        const std::size_t comma = line.find(',', at);
+        at = comma == std::string_view::npos ? line.size() : comma;
+        return text;
+    }
+    const std::size_t comma = line.find(',', at);
+    const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+    std::string text(line.substr(at, end - at));
+    at = end;
+    return text;
+}
+
+void DecodeLine(std::string_view line, RowCells& cells, std::string& extra)
+{
+    std::size_t at = 0;
+    for (int column = 0; column < kColumnCount; ++column) {
+        cells[column] = DecodeField(line, at);
+        if (at >= line.size())
+            return;
+        if (column < kColumnCount - 1)
+            ++at; // past the comma
+    }
+    extra.assign(line.substr(at));
+}
+
+// ---- Files --------------------------------------------------------------
+
+[[noreturn]] void ThrowCannotOpen(const std::string& fileName, const std::string& reason)
+{
+    throw AppError("Cannot open file \"" + fileName + "\". " + reason);
+}
+
+[[noreturn]] void ThrowCannotCreate(const std::string& fileName, const std::string& reason)
+{
+    throw AppError("Cannot create file \"" + fileName + "\". " + reason);
+}
+
+std::string ReadWholeFile(const fs::path& path, const std::string& fileName)
+{
+    std::ifstream in;
+    errno = 0;
+    in.open(path, std::ios::binary);
+    if (!in)
+        ThrowCannotOpen(fileName, SystemReason(errno != 0 ? errno : EIO));
+    std::string bytes;
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (!ec)
+        bytes.reserve(static_cast<std::size_t>(size));
+    char buffer[64 * 1024];
+    for (;;) {
+        in.read(buffer, sizeof buffer);
+        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (!in)
+            break;
+    }
+    if (in.bad() || !in.eof())
+        ThrowCannotOpen(fileName, SystemReason(errno != 0 ? errno : EIO));
+    return bytes;
+}
+
+// A name of its own beside the target, so that two saves never share it.
+fs::path TemporaryPathBeside(const fs::path& target)
+{
+    static std::mt19937_64 random = [] {
+        std::random_device device;
+        const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+        return std::mt19937_64((static_cast<std::uint64_t>(device()) << 32) ^ now);
+    }();
+    for (;;) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%08x.tmp", static_cast<unsigned>(random() & 0xFFFFFFFFu));
+        fs::path candidate = target;
+        candidate += suffix;
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(candidate, ec)))
+            return candidate;
+    }
+}
+
+} // namespace
+
+// ---- Public -------------------------------------------------------------
+
+fs::path PathFromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+std::string Utf8FromPath(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+std::string ListFileNameFor(const std::string& executableFolder)
+{
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    std::string name = executableFolder;
+    if (name.empty() || name.back() != separator)
+        name += separator;
+    return name + "operations.list";
+}
+
+std::string EncodeScheduleFile(const ScheduleTable& table)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(table.RowCount()) * 160);
+    out += kUtf8Mark;
+    for (int row = 1; row < table.RowCount(); ++row) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            if (column > 0)
+                out += ',';
+            AppendField(out, table.Cell(column, row));
+        }
+        out += table.ExtraFields(row);
+        out += "\r\n";
+    }
+    return out;
+}
+
+DecodedScheduleFile DecodeScheduleFile(std::string_view bytes)
+{
+    DecodedScheduleFile file;
+    if (bytes.empty())
+        return file;
+    std::string converted;
+    const std::string_view text = TextOfBytes(bytes, converted);
+    if (text.empty())
+        throw AppError("File is empty");
+
+    std::vector<std::string> extras;
+    bool anyExtra = false;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t next;
+        if (end == std::string_view::npos) {
+            end = text.size();
+            next = end;
+        } else {
+            next = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        }
+        RowCells& cells = file.rows.emplace_back();
+        std::string& extra = extras.emplace_back();
+        DecodeLine(text.substr(start, end - start), cells, extra);
+        anyExtra = anyExtra || !extra.empty();
+        start = next;
+    }
+    if (anyExtra)
+        file.extraFields = std::move(extras);
+    return file;
+}
+
+void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
+{
+    table.Reset();
+    const fs::path path = PathFromUtf8(listFileName);
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (status.type() == fs::file_type::not_found)
+        return;
+    if (status.type() == fs::file_type::directory)
+        ThrowCannotOpen(listFileName, SystemReason(EISDIR));
+
+    DecodedScheduleFile file = DecodeScheduleFile(ReadWholeFile(path, listFileName));
+    if (file.rows.empty())
+        return;
+    // Check the image cells before the table changes, so that a file that
+    // cannot load leaves the table as new.
+    for (const RowCells& cells : file.rows) {
+        if (!cells[OperationImage].empty()) {
+            StrToInt(cells[OperationImage]);
+            StrToInt(cells[ActiveImage]);
+        }
+    }
+    table.ReplaceDataRows(std::move(file.rows), std::move(file.extraFields));
+    for (int row = 1; row < table.RowCount(); ++row) {
+        if (!table.Cell(OperationImage, row).empty()) {
+            table.AttachImageFromText(OperationImage, row);
+            table.AttachImageFromText(ActiveImage, row);
+        }
+    }
+}
+
+bool StreamSaveWriter::Create(const fs::path& path, std::string& reason)
+{
+    errno = 0;
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    if (out_)
+        return true;
+    reason = SystemReason(errno != 0 ? errno : EIO);
+    return false;
+}
+
+bool StreamSaveWriter::Write(const char* data, std::size_t size)
+{
+    out_.write(data, static_cast<std::streamsize>(size));
+    return static_cast<bool>(out_);
+}
+
+bool StreamSaveWriter::Commit()
+{
+    out_.flush();
+    const bool flushed = static_cast<bool>(out_);
+    out_.close();
+    return flushed && !out_.fail();
+}
+
+void StreamSaveWriter::Discard()
+{
+    if (out_.is_open())
+        out_.close();
+}
+
+void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName)
+{
+    StreamSaveWriter writer;
+    SaveOperationsList(table, listFileName, writer);
+}
+
+void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName, SaveFileWriter& writer)
+{
+    const std::string bytes = EncodeScheduleFile(table);
+    fs::path target = PathFromUtf8(listFileName);
+    std::error_code ec;
+    // Replace what a link points at, not the link.
+    if (fs::is_symlink(fs::symlink_status(target, ec))) {
+        fs::path resolved = fs::weakly_canonical(target, ec);
+        if (!ec)
+            target = std::move(resolved);
+    }
+    const fs::path temporary = TemporaryPathBeside(target);
+
+    std::string reason;
+    if (!writer.Create(temporary, reason))
+        ThrowCannotCreate(listFileName, reason);
+
+    // Until the rename, the user's file is untouched; on any way out the
+    // temporary file goes.
+    struct Cleanup {
+        SaveFileWriter& writer;
+        const fs::path& path;
+        bool armed = true;
+        ~Cleanup()
+        {
+            if (!armed)
+                return;
+            writer.Discard();
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } cleanup{writer, temporary};
+
+    for (std::size_t at = 0; at < bytes.size(); at += kWriteChunk) {
+        if (!writer.Write(bytes.data() + at, std::min(kWriteChunk, bytes.size() - at)))
+            throw AppError("Stream write error");
+    }
+    if (!writer.Commit())
+        throw AppError("Stream write error");
+
+    const fs::file_status previous = fs::status(target, ec);
+    if (fs::is_regular_file(previous))
+        fs::permissions(temporary, previous.permissions(), ec);
+    fs::rename(temporary, target, ec);
+    if (ec)
+        ThrowCannotCreate(listFileName, ec.message());
+    cleanup.armed = false;
+}
 
 } // namespace quorvane

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/schedule_table.h"
 
@@ -21,5 +26,52 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
 // exists. Throws AppError "File is empty", "Cannot open file \"<path>\".
 // <reason>" or ConversionError "'<text>' is not a valid integer value".
 void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName);
+
+// The file's bytes for the table's data rows.
+std::string EncodeScheduleFile(const ScheduleTable& table);
+
+struct DecodedScheduleFile {
+    std::vector<RowCells> rows;
+    // Fields after the eleventh, as the line held them from the comma that
+    // ends the eleventh field on. Empty, or one entry per row.
+    std::vector<std::string> extraFields;
+};
+
+// The rows that a file's bytes hold, read by their byte-order mark, or as
+// UTF-8 when they are valid UTF-8 and else as Windows-1252. Zero bytes hold
+// no rows; throws AppError "File is empty" when the bytes hold no line.
+DecodedScheduleFile DecodeScheduleFile(std::string_view bytes);
+
+// A path from UTF-8 text, and back, on every system.
+std::filesystem::path PathFromUtf8(const std::string& text);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// The disk side of a save: the new content goes into a temporary file that
+// is then renamed over the schedule file. Tests replace it to make the disk
+// fail.
+class SaveFileWriter {
+public:
+    virtual ~SaveFileWriter() = default;
+    // False, with the system's reason, when the file cannot be created.
+    virtual bool Create(const std::filesystem::path& path, std::string& reason) = 0;
+    virtual bool Write(const char* data, std::size_t size) = 0;
+    // Flushes and closes; false when the content may not be complete.
+    virtual bool Commit() = 0;
+    // Closes after a failure; the caller removes the file.
+    virtual void Discard() = 0;
+};
+
+class StreamSaveWriter : public SaveFileWriter {
+public:
+    bool Create(const std::filesystem::path& path, std::string& reason) override;
+    bool Write(const char* data, std::size_t size) override;
+    bool Commit() override;
+    void Discard() override;
+
+private:
+    std::ofstream out_;
+};
+
+void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName, SaveFileWriter& writer);
 
 } // namespace quorvane
