@@ -9,10 +9,7 @@ namespace {
 
 class DesktopAddressOpener : public AddressOpener {
 public:
-    void Open(const std::string& address) override
-    {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
-    }
+    void Open(const std::string& address) override { QDesktopServices::openUrl(QUrl(QString::fromStdString(address))); }
 };
 
 } // namespace

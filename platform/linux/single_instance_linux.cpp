@@ -24,7 +24,8 @@ public:
     {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         std::string folder = runtime && *runtime ? runtime : "/tmp";
-        std::string path = folder + "/" + name + (runtime && *runtime ? "" : "-" + std::to_string(::getuid())) + ".lock";
+        std::string path =
+            folder + "/" + name + (runtime && *runtime ? "" : "-" + std::to_string(::getuid())) + ".lock";
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             return {InstanceClaim::Result::Failed, static_cast<std::uint32_t>(errno)};
