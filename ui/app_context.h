@@ -12,7 +12,7 @@ namespace quorvane {
 // start-up and alive until the process ends.
 struct AppContext {
     Platform* platform = nullptr;
-    MessageBoxes* boxes = nullptr; // shown, or logged by the simulated machine
+    MessageBoxes* boxes = nullptr;  // shown, or logged by the simulated machine
     ScheduleTable* table = nullptr; // owned by the main window
     std::string executablePath;
     std::string executableFolder;

@@ -1,17 +1,98 @@
-#include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+#include <memory>
+#include <string>
 
-#include "core/power_actions.h"
+#include "platform/contract/app_error.h"
 #include "platform/contract/platform.h"
+#include "ui/Main.h"
+#include "ui/app_context.h"
+#include "ui/application.h"
+#include "ui/exception_report.h"
+#include "ui/form_creation.h"
+#include "ui/qt_message_boxes.h"
+
+using namespace quorvane;
+
+namespace {
+
+constexpr const char* kInstanceName = "Quorvane";
+
+// The real path of the running program (links resolved) and its folder
+// without a trailing separator.
+std::string ExecutablePath() { return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(); }
+
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absolutePath()).toStdString();
+    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
+        folder.pop_back();
+    return folder;
+}
+
+std::string Separator() { return QDir::toNativeSeparators(QStringLiteral("/")).toStdString(); }
+
+// Windows go before the platform and the boxes they use.
+struct FormsGuard {
+    ~FormsGuard() { DestroyForms(); }
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    auto platform = quorvane::CreatePlatform();
-    quorvane::EnableShutdownPrivilege(*platform->power);
-    QLabel window("Quorvane 1.5");
-    window.setWindowTitle("Quorvane 1.5");
-    window.resize(509, 179);
-    window.show();
-    return app.exec();
+    // Message boxes need the application object, so it comes first; no
+    // window or tray icon is made before the checks have passed.
+    QuorvaneApplication app(argc, argv);
+    QtMessageBoxes shownBoxes;
+    std::unique_ptr<Platform> platform;
+    AppContext context;
+    context.boxes = &shownBoxes;
+    std::string title = ApplicationTitle(QCoreApplication::applicationFilePath().toStdString());
+    app.SetExceptionReport(context.boxes, title);
+    try {
+        platform = CreatePlatform();
+        context.platform = platform.get();
+        if (platform->messageBoxes)
+            context.boxes = platform->messageBoxes.get();
+        context.executablePath = ExecutablePath();
+        title = ApplicationTitle(context.executablePath);
+        app.SetExceptionReport(context.boxes, title);
+
+        const InstanceClaim claim = platform->singleInstance->Claim(kInstanceName);
+        if (claim.result == InstanceClaim::Result::Failed) {
+            // Without the marker the program still runs, unguarded.
+            context.boxes->Show(std::to_string(claim.errorCode), title, MessageIcon::None, MessageButtons::Ok);
+        } else if (claim.result == InstanceClaim::Result::AlreadyRunning) {
+            context.boxes->Show("Application is already running!", "Quorvane", MessageIcon::Error, MessageButtons::Ok);
+            return -1;
+        }
+
+        context.executableFolder = FolderOf(context.executablePath);
+
+        const std::string folder = context.executableFolder.empty() ? Separator() : context.executableFolder;
+        if (!platform->folderAccess->CanAccessFolder(folder, kGenericRead | kGenericWrite)) {
+            context.boxes->Show("Please run the application as Administrator or ask your Administrator to give you "
+                                "read/write permisions on \"" +
+                                    context.executableFolder + Separator() + "\" folder.",
+                                "Quorvane - access denied", MessageIcon::Error, MessageButtons::Ok);
+            return -1;
+        }
+
+        FormsGuard forms;
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst();
+        CreateForms(context, arguments);
+        if (QuorvaneApplication::TerminationRequested())
+            return 0;
+        FMain->show();
+        app.exec();
+        return 0;
+    } catch (const std::exception& e) {
+        app.ReportException(e.what());
+    } catch (...) {
+        app.ReportException({});
+    }
+    return 0;
 }

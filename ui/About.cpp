@@ -1,0 +1,90 @@
+#include "ui/About.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/about_addresses.h"
+#include "ui/image_list.h"
+
+using namespace quorvane;
+
+TFAbout::TFAbout(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::CustomizeWindowHint),
+      context_(context)
+{
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(ImageList::ApplicationIcon());
+    setModal(true);
+    setFixedSize(301, 207);
+
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("W7Panel1"));
+    panel->setGeometry(0, 0, 301, 137);
+    panel->setStyleSheet(QStringLiteral("#W7Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+                                        " stop:0 #ffffff, stop:1 rgb(238, 244, 253));"
+                                        " border-bottom: 1px solid #a9bcd6; }"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(8, 12, 8, 14);
+    column->setSpacing(8);
+
+    Label10 = new QLabel(QStringLiteral("Quorvane 1.5"), panel);
+    QFont title(QStringLiteral("Segoe UI"));
+    title.setPixelSize(21);
+    title.setBold(true);
+    title.setItalic(true);
+    Label10->setFont(title);
+    Label10->setAlignment(Qt::AlignCenter);
+
+    Image1 = new QLabel(panel);
+    Image1->setPixmap(ImageList::ApplicationIcon().pixmap(32, 32));
+    Image1->setAlignment(Qt::AlignCenter);
+
+    Label2 = new QLabel(QString::fromLatin1(about::HomePageCaption), panel);
+    QFont link(QStringLiteral("Segoe UI Light"));
+    link.setPixelSize(16);
+    link.setUnderline(true);
+    Label2->setFont(link);
+    Label2->setStyleSheet(QStringLiteral("color: navy;"));
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->installEventFilter(this);
+
+    column->addWidget(Label10);
+    column->addWidget(Image1);
+    column->addWidget(Label2);
+
+    Button3 = new QPushButton(QStringLiteral("Web page"), this);
+    Button3->setGeometry(6, 144, 137, 25);
+    Button2 = new QPushButton(QStringLiteral("Forum"), this);
+    Button2->setGeometry(156, 143, 137, 26);
+    Button1 = new QPushButton(QStringLiteral("Donate"), this);
+    Button1->setGeometry(6, 175, 287, 26);
+    for (QPushButton* b : {Button3, Button2, Button1})
+        b->setAutoDefault(false);
+    setTabOrder(Button3, Button2);
+    setTabOrder(Button2, Button1);
+    connect(Button1, &QPushButton::clicked, this, &TFAbout::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TFAbout::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TFAbout::Button3Click);
+}
+
+bool TFAbout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Label2Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFAbout::Open(const char* address) { context_.platform->addressOpener->Open(address); }
+
+void TFAbout::Button1Click() { Open(about::DonationPageAddress); }
+void TFAbout::Button2Click() { Open(about::ForumAddress); }
+void TFAbout::Button3Click() { Open(about::ProductPageAddress); }
+void TFAbout::Label2Click() { Open(about::HomePageAddress); }

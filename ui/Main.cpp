@@ -1,0 +1,609 @@
+#include "ui/Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "core/clock_kind.h"
+#include "core/power_actions.h"
+#include "storage/schedule_file.h"
+#include "storage/settings.h"
+#include "ui/About.h"
+#include "ui/Options.h"
+#include "ui/exception_report.h"
+#include "ui/forms.h"
+#include "ui/image_cell_delegate.h"
+#include "ui/schedule_table_model.h"
+#include "ui/tray_hint.h"
+
+// The clock editors: a command whose editor is not part of the build does
+// nothing.
+#if __has_include("ui/Addclock.h")
+#include "ui/Addclock.h"
+#define QUORVANE_HAS_CLOCK_EDITOR 1
+#endif
+#if __has_include("ui/Addcounter.h")
+#include "ui/Addcounter.h"
+#define QUORVANE_HAS_COUNTER_EDITOR 1
+#endif
+#if __has_include("ui/Addidle.h")
+#include "ui/Addidle.h"
+#define QUORVANE_HAS_IDLE_EDITOR 1
+#endif
+#if __has_include("ui/Addbattery.h")
+#include "ui/Addbattery.h"
+#define QUORVANE_HAS_BATTERY_EDITOR 1
+#endif
+
+using namespace quorvane;
+
+namespace {
+
+constexpr const char* kBalloonTitle = "Quorvane";
+constexpr const char* kBackgroundText = "Quorvane is working in the background!";
+constexpr const char* kIdleUnavailableText =
+    "Idle time cannot be read on this desktop, so idle-time clocks will not fire.";
+// How long after a second boundary the tick runs: late enough that the
+// clock reads the new second, early enough to keep the tick in it.
+constexpr int kTickOffsetMs = 10;
+
+QToolButton* ToolbarButton(QWidget* parent, const QString& caption, const char* picture)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setIcon(ImageList::ToolbarIcon(picture));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(52);
+    return button;
+}
+
+// One toolbar: its buttons in a row, its caption under them.
+QWidget* ToolbarGroup(QWidget* parent, const QString& caption, std::initializer_list<QToolButton*> buttons)
+{
+    auto* group = new QWidget(parent);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(2, 0, 2, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    for (QToolButton* b : buttons)
+        row->addWidget(b);
+    column->addLayout(row);
+    auto* label = new QLabel(caption, group);
+    label->setAlignment(Qt::AlignCenter);
+    label->setObjectName(QStringLiteral("ToolbarCaption"));
+    column->addWidget(label);
+    return group;
+}
+
+std::int64_t EpochMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
+    : QWidget(parent), context_(context), arguments_(std::move(arguments)), table_(std::make_unique<ScheduleTable>()),
+      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+{
+    setWindowTitle(QStringLiteral("Quorvane 1.5"));
+    setWindowIcon(ImageList::ApplicationIcon());
+    context_.table = table_.get();
+    model_ = std::make_unique<ScheduleTableModel>(*table_, imageList1_);
+    BuildControls();
+    resize(509, 179);
+    if (QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    context_.listFileName = ListFileNameFor(context_.executableFolder);
+    LoadScheduleFile(*table_, context_.listFileName);
+    EnableShutdownPrivilege(*context_.platform->power);
+
+    SchedulerServices services;
+    services.power = context_.platform->power.get();
+    services.boxes = context_.boxes;
+    services.read = [this] { return ReadTick(); };
+    services.save = [this] { context_.Save(); };
+    services.idleTimeUnavailable = [this] { IdleTimeUnavailable(); };
+    scheduler_ = std::make_unique<Scheduler>(*table_, std::move(services));
+
+    TimerAlarm.setSingleShot(true);
+    TimerAlarm.setTimerType(Qt::PreciseTimer);
+    connect(&TimerAlarm, &QTimer::timeout, this, &TFMain::TimerAlarmTimer);
+    ArmTimerAlarm();
+
+    SelectInView(table_->SelectedRow());
+    UpdateCommands();
+    UpdateTrayToolTip();
+    TrayIcon1->show();
+}
+
+TFMain::~TFMain()
+{
+    TimerAlarm.stop();
+    if (TrayIcon1)
+        TrayIcon1->hide();
+    // The view goes before the model it shows.
+    delete SG1;
+    SG1 = nullptr;
+    if (context_.table == table_.get())
+        context_.table = nullptr;
+}
+
+void TFMain::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(BuildToolbar());
+    BuildGrid();
+    layout->addWidget(SG1, 1);
+    BuildTray();
+}
+
+QWidget* TFMain::BuildToolbar()
+{
+    auto* pager = new QFrame(this);
+    pager->setObjectName(QStringLiteral("AdvToolBarPager1"));
+    pager->setStyleSheet(QStringLiteral(
+        "#AdvToolBarPager1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7fafd, stop:1 #dbe6f4);"
+        " border-bottom: 1px solid #a8bdd8; }"
+        "#ToolbarCaption { color: #3b5a82; font-size: 8pt; }"
+        "QToolButton { padding: 1px 3px; }"));
+
+    AdvToolBarButton1 = ToolbarButton(pager, QStringLiteral("Add"), "add");
+    AddMenu = new QMenu(this);
+    auto* specific = AddMenu->addAction(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Specific time..."));
+    auto* counter = AddMenu->addAction(imageList1_.Icon(Image::Counter), QStringLiteral("Counter..."));
+    auto* idle = AddMenu->addAction(imageList1_.Icon(Image::IdleTime), QStringLiteral("Idle time..."));
+    auto* battery =
+        AddMenu->addAction(imageList1_.Icon(Image::BatteryPercentage), QStringLiteral("Battery percentage..."));
+    connect(specific, &QAction::triggered, this, &TFMain::Specifictime1Click);
+    connect(counter, &QAction::triggered, this, &TFMain::Counter1Click);
+    connect(idle, &QAction::triggered, this, &TFMain::Idletime1Click);
+    connect(battery, &QAction::triggered, this, &TFMain::Baterypercentage1Click);
+    AdvToolBarButton1->setMenu(AddMenu);
+    AdvToolBarButton1->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(AdvToolBarButton1, &QToolButton::clicked, this, &TFMain::AdvToolBarButton1Click);
+
+    GEdit = ToolbarButton(pager, QStringLiteral("Edit..."), "edit");
+    GEdit->setEnabled(false);
+    connect(GEdit, &QToolButton::clicked, this, &TFMain::GEditClick);
+    GDelete = ToolbarButton(pager, QStringLiteral("Delete"), "delete");
+    GDelete->setEnabled(false);
+    connect(GDelete, &QToolButton::clicked, this, &TFMain::GDeleteClick);
+    AdvToolBarMenuButton1 = ToolbarButton(pager, QStringLiteral("Options..."), "options");
+    connect(AdvToolBarMenuButton1, &QToolButton::clicked, this, &TFMain::AdvToolBarMenuButton1Click);
+    GAbout = ToolbarButton(pager, QStringLiteral("About"), "about");
+    connect(GAbout, &QToolButton::clicked, this, &TFMain::GAboutClick);
+
+    auto* row = new QHBoxLayout(pager);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(0);
+    row->addWidget(ToolbarGroup(pager, QStringLiteral("Clock"), {AdvToolBarButton1, GEdit, GDelete}));
+    auto* divider = new QFrame(pager);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setStyleSheet(QStringLiteral("color: #b7c8de;"));
+    row->addWidget(divider);
+    row->addWidget(ToolbarGroup(pager, QStringLiteral("Info"), {AdvToolBarMenuButton1, GAbout}));
+    row->addStretch(1);
+    return pager;
+}
+
+void TFMain::BuildGrid()
+{
+    SG1 = new QTableView(this);
+    SG1->setModel(model_.get());
+    SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SG1->setSelectionMode(QAbstractItemView::SingleSelection);
+    SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SG1->setShowGrid(true);
+    SG1->setWordWrap(false);
+    SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SG1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    SG1->verticalHeader()->hide();
+    SG1->verticalHeader()->setDefaultSectionSize(20);
+    SG1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    auto* header = SG1->horizontalHeader();
+    header->setFixedHeight(22);
+    header->setHighlightSections(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(false);
+    const int widths[] = {55, 105, 150, 0, 50};
+    for (int column = 0; column < 5; ++column) {
+        if (widths[column])
+            SG1->setColumnWidth(column, widths[column]);
+    }
+    header->setSectionResizeMode(Comment, QHeaderView::Stretch);
+    for (int column = kFirstHiddenColumn; column < kColumnCount; ++column)
+        SG1->setColumnHidden(column, true);
+    auto* images = new ImageCellDelegate(SG1);
+    SG1->setItemDelegateForColumn(OperationImage, images);
+    SG1->setItemDelegateForColumn(ActiveImage, images);
+
+    connect(SG1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (current.isValid())
+                    OnViewRowChanged(current.row());
+            });
+    // The grid always has a selected row; a click beside the rows keeps it.
+    connect(SG1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!settingViewSelection_ && !model_->Restructuring() && !SG1->selectionModel()->hasSelection())
+            SelectInView(table_->SelectedRow());
+    });
+    connect(model_.get(), &ScheduleTableModel::SelectedRowChanged, this, [this](int row) {
+        SelectInView(row);
+        UpdateCommands();
+    });
+    connect(model_.get(), &ScheduleTableModel::ClocksChanged, this, &TFMain::UpdateCommands);
+    SG1->viewport()->installEventFilter(this);
+}
+
+void TFMain::BuildTray()
+{
+    TrayIcon1 = new QSystemTrayIcon(ImageList::ApplicationIcon(), this);
+    TrayIcon1->setToolTip(QStringLiteral("Quorvane"));
+    PopupMenu1 = new QMenu(this);
+    QMenu* add = PopupMenu1->addMenu(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Add clock"));
+    connect(add->addAction(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Specific time...")),
+            &QAction::triggered, this, &TFMain::Specifictime1Click);
+    connect(add->addAction(imageList1_.Icon(Image::Counter), QStringLiteral("Counter...")), &QAction::triggered, this,
+            &TFMain::Counter1Click);
+    connect(add->addAction(imageList1_.Icon(Image::IdleTime), QStringLiteral("Idle time...")), &QAction::triggered,
+            this, &TFMain::Idletime1Click);
+    connect(add->addAction(imageList1_.Icon(Image::BatteryPercentage), QStringLiteral("Battery percentage...")),
+            &QAction::triggered, this, &TFMain::Baterypercentage1Click);
+    PopupMenu1->addSeparator();
+    Shutdown1 = PopupMenu1->addAction(imageList1_.Icon(0), QStringLiteral("Shutdown"));
+    Restart1 = PopupMenu1->addAction(imageList1_.Icon(1), QStringLiteral("Restart"));
+    Logoff1 = PopupMenu1->addAction(imageList1_.Icon(2), QStringLiteral("Log off"));
+    Lock1 = PopupMenu1->addAction(imageList1_.Icon(3), QStringLiteral("Lock"));
+    Hibernate1 = PopupMenu1->addAction(imageList1_.Icon(4), QStringLiteral("Hibernate"));
+    PopupMenu1->addSeparator();
+    MenuItem3 = PopupMenu1->addAction(imageList1_.Icon(Image::Exit), QStringLiteral("Exit"));
+    connect(Shutdown1, &QAction::triggered, this, &TFMain::Shutdown1Click);
+    connect(Restart1, &QAction::triggered, this, &TFMain::Restart1Click);
+    connect(Logoff1, &QAction::triggered, this, &TFMain::Logoff1Click);
+    connect(Lock1, &QAction::triggered, this, &TFMain::Lock1Click);
+    connect(Hibernate1, &QAction::triggered, this, &TFMain::Hibernate1Click);
+    connect(MenuItem3, &QAction::triggered, this, &TFMain::MenuItem3Click);
+    TrayIcon1->setContextMenu(PopupMenu1);
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // StatusNotifier trays never report a double-click, only a click.
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            TrayIcon1DblClick();
+    });
+}
+
+// Selection ------------------------------------------------------------------
+
+void TFMain::SelectInView(int row)
+{
+    if (!SG1 || row < 1 || row >= table_->RowCount())
+        return;
+    settingViewSelection_ = true;
+    const QModelIndex index = model_->index(ScheduleTableModel::ModelRow(row), 1);
+    SG1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    settingViewSelection_ = false;
+}
+
+void TFMain::OnViewRowChanged(int modelRow)
+{
+    if (settingViewSelection_ || model_->Restructuring())
+        return;
+    table_->SelectRow(ScheduleTableModel::TableRow(modelRow));
+}
+
+void TFMain::UpdateCommands()
+{
+    const bool clock = table_->RowCount() != 0 && !table_->Cell(Occurrence, table_->SelectedRow()).empty();
+    GEdit->setEnabled(clock);
+    GDelete->setEnabled(clock);
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (SG1 && watched == SG1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        SG1DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Commands -------------------------------------------------------------------
+
+void TFMain::AdvToolBarButton1Click() { Specifictime1Click(); }
+
+void TFMain::Specifictime1Click()
+{
+#ifdef QUORVANE_HAS_CLOCK_EDITOR
+    if (FClock) {
+        FClock->PrepareAdd();
+        FClock->exec();
+    }
+#endif
+}
+
+void TFMain::Counter1Click()
+{
+#ifdef QUORVANE_HAS_COUNTER_EDITOR
+    if (FCounter) {
+        FCounter->PrepareAdd();
+        FCounter->exec();
+    }
+#endif
+}
+
+void TFMain::Idletime1Click()
+{
+#ifdef QUORVANE_HAS_IDLE_EDITOR
+    if (FIdleTime) {
+        FIdleTime->PrepareAdd();
+        FIdleTime->exec();
+    }
+#endif
+}
+
+void TFMain::Baterypercentage1Click()
+{
+#ifdef QUORVANE_HAS_BATTERY_EDITOR
+    if (FBattery) {
+        FBattery->PrepareAdd();
+        FBattery->exec();
+    }
+#endif
+}
+
+void TFMain::SG1DblClick()
+{
+    const int row = table_->SelectedRow();
+    const std::string kind = table_->Cell(KindCode, row);
+    if (kind == ClockKind::SpecificTime) {
+#ifdef QUORVANE_HAS_CLOCK_EDITOR
+        if (FClock) {
+            FClock->PrepareEdit(row);
+            FClock->exec();
+        }
+#endif
+    } else if (kind == ClockKind::IdleTime) {
+#ifdef QUORVANE_HAS_IDLE_EDITOR
+        if (FIdleTime) {
+            FIdleTime->PrepareEdit(row);
+            FIdleTime->exec();
+        }
+#endif
+    } else if (kind == ClockKind::BatteryPercentage) {
+#ifdef QUORVANE_HAS_BATTERY_EDITOR
+        if (FBattery) {
+            FBattery->PrepareEdit(row);
+            FBattery->exec();
+        }
+#endif
+    } else if (kind == ClockKind::Counter) {
+#ifdef QUORVANE_HAS_COUNTER_EDITOR
+        if (FCounter) {
+            FCounter->PrepareEdit(row);
+            FCounter->exec();
+        }
+#endif
+    }
+}
+
+void TFMain::GEditClick() { SG1DblClick(); }
+
+void TFMain::GDeleteClick()
+{
+    // The tick may remove or move rows while the question waits: delete the
+    // clock that was asked about, wherever it now stands, or nothing.
+    const RowId asked = table_->IdOfRow(table_->SelectedRow());
+    if (context_.boxes->Show("Are you sure you want to delete this task?", "Delete", MessageIcon::Warning,
+                             MessageButtons::YesNo) != MessageResult::Yes)
+        return;
+    const auto row = table_->RowOfId(asked);
+    if (!row)
+        return;
+    table_->RemoveClockRow(*row);
+    context_.Save();
+}
+
+void TFMain::AdvToolBarMenuButton1Click()
+{
+    if (FOptions)
+        FOptions->exec();
+}
+
+void TFMain::GAboutClick()
+{
+    if (FAbout)
+        FAbout->exec();
+}
+
+void TFMain::ConfirmAndExecute(const char* question, const char* title, const char* name)
+{
+    if (context_.boxes->Show(question, title, MessageIcon::Question, MessageButtons::YesNo) == MessageResult::Yes)
+        ExecuteOperation(name, *context_.platform->power);
+}
+
+void TFMain::Shutdown1Click() { ConfirmAndExecute("Proceed with computer shutdown?", "Shutdown", "shutdown"); }
+void TFMain::Restart1Click() { ConfirmAndExecute("Proceed with computer restart?", "Restart", "restart"); }
+void TFMain::Logoff1Click() { ConfirmAndExecute("Proceed with log off?", "Log off", "log off"); }
+void TFMain::Lock1Click() { ConfirmAndExecute("Proceed with lock?", "Lock", "lock"); }
+void TFMain::Hibernate1Click() { ConfirmAndExecute("Proceed with hibernate?", "Hibernate", "hibernate"); }
+
+void TFMain::MenuItem3Click()
+{
+    TrayIcon1->hide();
+    // exit(), not quit(): quit() would ask this window to close, which it refuses.
+    QCoreApplication::exit(0);
+}
+
+void TFMain::TrayIcon1DblClick()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+// Showing, hiding ------------------------------------------------------------
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    FormClose();
+}
+
+void TFMain::FormClose()
+{
+    if (!TrayAvailable()) {
+        // Hidden without a notification area, the window could not be found again.
+        showMinimized();
+        return;
+    }
+    hide();
+    if (!BalloonShown) {
+        BalloonShown = true;
+        ShowBalloon(kBalloonTitle, kBackgroundText);
+    }
+}
+
+void TFMain::HideToTray()
+{
+    if (TrayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void TFMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (firstShowingSeen_)
+        return;
+    firstShowingSeen_ = true;
+    // After the showing has been handled, so that the window is up first.
+    QTimer::singleShot(0, this, &TFMain::AfterFirstShowing);
+}
+
+void TFMain::AfterFirstShowing()
+{
+    if (arguments_.size() == 1 && arguments_.front().toLower() == QStringLiteral("/auto") && !AutoHidden) {
+        HideToTray();
+        AutoHidden = true;
+    }
+    if (!AboutShown && arguments_.isEmpty()) {
+        // Set first: the dialog's loop runs the timers and events on.
+        AboutShown = true;
+        GAboutClick();
+    }
+}
+
+void TFMain::ShowBalloon(const QString& title, const QString& text)
+{
+    if (TrayIcon1 && TrayIcon1->isVisible())
+        TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, 1000);
+    emit TrayBalloon(title, text);
+}
+
+// The scheduler ---------------------------------------------------------------
+
+void TFMain::ArmTimerAlarm()
+{
+    const std::int64_t now = EpochMilliseconds();
+    const std::int64_t intoSecond = ((now % 1000) + 1000) % 1000;
+    TimerAlarm.start(static_cast<int>(1000 - intoSecond + kTickOffsetMs));
+}
+
+void TFMain::TimerAlarmTimer()
+{
+    // Armed first, so that a tick that throws does not stop the scheduler.
+    ArmTimerAlarm();
+    const std::int64_t second = EpochMilliseconds() / 1000;
+    // A timer that fires early must not tick a second twice; a late one
+    // does not make up the seconds it missed.
+    if (second == lastTickSecond_)
+        return;
+    lastTickSecond_ = second;
+    try {
+        scheduler_->TimerAlarmTimer();
+    } catch (...) {
+        UpdateTrayToolTip();
+        throw;
+    }
+    UpdateTrayToolTip();
+}
+
+TickReadings TFMain::ReadTick()
+{
+    Platform& platform = *context_.platform;
+    TickReadings readings;
+    readings.warningsOn = ReadWarningOnce();
+    readings.now = context_.Now();
+    readings.idleMilliseconds = platform.idleTime->IdleMilliseconds();
+    readings.powerStatus = platform.powerStatus->Read();
+    readings.format = context_.Format();
+    return readings;
+}
+
+bool TFMain::ReadWarningOnce()
+{
+    try {
+        return ReadWarningSetting(*context_.platform->settings);
+    } catch (const std::exception& e) {
+        // A value the program never writes; telling the user every second
+        // would bury the screen in boxes.
+        if (!warningErrorReported_) {
+            warningErrorReported_ = true;
+            Report(e.what());
+        }
+        return false;
+    }
+}
+
+void TFMain::IdleTimeUnavailable()
+{
+    if (idleNoticeShown_)
+        return;
+    idleNoticeShown_ = true;
+    if (TrayAvailable() && TrayIcon1->isVisible())
+        ShowBalloon(kBalloonTitle, kIdleUnavailableText);
+    else
+        context_.boxes->Show(kIdleUnavailableText, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void TFMain::UpdateTrayToolTip()
+{
+    std::string tip;
+    try {
+        tip = TrayToolTip(*table_, context_.Now(), context_.Format());
+    } catch (const std::exception&) {
+        tip = "Quorvane";
+    }
+    const QString text = QString::fromStdString(tip);
+    if (TrayIcon1->toolTip() != text)
+        TrayIcon1->setToolTip(text);
+}
+
+void TFMain::Report(const std::string& message)
+{
+    ShowExceptionReport(*context_.boxes, ApplicationTitle(context_.executablePath), message);
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QStringList>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/schedule_table.h"
+#include "core/scheduler_tick.h"
+#include "ui/app_context.h"
+#include "ui/image_list.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTableView;
+class QToolButton;
+
+namespace quorvane {
+class ScheduleTableModel;
+}
+
+// The main window: the schedule table in its grid, the toolbar, the tray
+// icon with its menu and the once-a-second scheduler. Closing it only hides
+// it; the program goes on in the notification area until Exit.
+class TFMain : public QWidget {
+    Q_OBJECT
+public:
+    // arguments: the command line without the program's path.
+    TFMain(quorvane::AppContext& context, QStringList arguments, QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    quorvane::ScheduleTable& Table() { return *table_; }
+    const quorvane::ImageList& ImageList1() const { return imageList1_; }
+    quorvane::AppContext& Context() { return context_; }
+    const std::string& ListFileName() const { return context_.listFileName; }
+
+    // Whether the desktop offers a notification area; without one, closing
+    // and "/auto" minimize the window instead of hiding it.
+    void SetTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
+    bool TrayAvailable() const { return trayAvailable_(); }
+
+    // Controls, named as the other windows and the tests know them.
+    QTableView* SG1 = nullptr;
+    QToolButton* AdvToolBarButton1 = nullptr; // Add, split
+    QToolButton* GEdit = nullptr;
+    QToolButton* GDelete = nullptr;
+    QToolButton* AdvToolBarMenuButton1 = nullptr; // Options...
+    QToolButton* GAbout = nullptr;
+    QMenu* AddMenu = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Shutdown1 = nullptr;
+    QAction* Restart1 = nullptr;
+    QAction* Logoff1 = nullptr;
+    QAction* Lock1 = nullptr;
+    QAction* Hibernate1 = nullptr;
+    QAction* MenuItem3 = nullptr; // Exit
+    QTimer TimerAlarm;
+
+signals:
+    // A tray balloon was asked for (shown only where there is a tray).
+    void TrayBalloon(const QString& title, const QString& text);
+
+public slots:
+    void AdvToolBarButton1Click();
+    void Specifictime1Click();
+    void Counter1Click();
+    void Idletime1Click();
+    void Baterypercentage1Click();
+    void SG1DblClick();
+    void GEditClick();
+    void GDeleteClick();
+    void AdvToolBarMenuButton1Click();
+    void GAboutClick();
+    void Shutdown1Click();
+    void Restart1Click();
+    void Logoff1Click();
+    void Lock1Click();
+    void Hibernate1Click();
+    void MenuItem3Click();
+    void TrayIcon1DblClick();
+    void TimerAlarmTimer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildToolbar();
+    void BuildGrid();
+    void BuildTray();
+    void FormClose();
+    void AfterFirstShowing();
+    void HideToTray();
+    void UpdateCommands();
+    void SelectInView(int row);
+    void OnViewRowChanged(int modelRow);
+    void ConfirmAndExecute(const char* question, const char* title, const char* name);
+    void ShowBalloon(const QString& title, const QString& text);
+    void ArmTimerAlarm();
+    quorvane::TickReadings ReadTick();
+    bool ReadWarningOnce();
+    void IdleTimeUnavailable();
+    void UpdateTrayToolTip();
+    void Report(const std::string& message);
+
+    quorvane::AppContext& context_;
+    QStringList arguments_;
+    quorvane::ImageList imageList1_;
+    // The table outlives its model, which unregisters from it.
+    std::unique_ptr<quorvane::ScheduleTable> table_;
+    std::unique_ptr<quorvane::ScheduleTableModel> model_;
+    std::unique_ptr<quorvane::Scheduler> scheduler_;
+    std::function<bool()> trayAvailable_;
+
+    bool AutoHidden = false;
+    bool AboutShown = false;
+    bool BalloonShown = false;
+    bool firstShowingSeen_ = false;
+    bool settingViewSelection_ = false;
+    bool warningErrorReported_ = false;
+    bool idleNoticeShown_ = false;
+    std::int64_t lastTickSecond_ = -1;
+};

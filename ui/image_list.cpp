@@ -1,0 +1,60 @@
+#include "ui/image_list.h"
+
+#include <QString>
+
+static void InitialiseIconResources()
+{
+    // The artwork is compiled into this static library; its registration
+    // must be called for by name.
+    Q_INIT_RESOURCE(quorvane);
+}
+
+namespace quorvane {
+namespace {
+
+QIcon OwnIcon(const char* name)
+{
+    InitialiseIconResources();
+    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+ImageList::ImageList()
+{
+    struct Entry {
+        const char* own;
+        const char* theme; // freedesktop name, or none
+    };
+    static constexpr Entry entries[Image::Count] = {
+        {"op-shutdown", "system-shutdown"},
+        {"op-restart", "system-reboot"},
+        {"op-logoff", "system-log-out"},
+        {"op-lock", "system-lock-screen"},
+        {"op-hibernate", "system-suspend-hibernate"},
+        {"active", nullptr},
+        {"inactive", nullptr},
+        {"specific-time", nullptr},
+        {"idle-time", nullptr},
+        {"battery", nullptr},
+        {"exit", nullptr},
+        {"counter", nullptr},
+    };
+    for (int i = 0; i < Image::Count; ++i) {
+        const QIcon own = OwnIcon(entries[i].own);
+        icons_[i] = entries[i].theme ? QIcon::fromTheme(QLatin1String(entries[i].theme), own) : own;
+    }
+}
+
+QIcon ImageList::Icon(int index) const
+{
+    if (index < 0 || index >= Image::Count)
+        return {};
+    return icons_[index];
+}
+
+QIcon ImageList::ToolbarIcon(const char* name) { return OwnIcon(name); }
+
+QIcon ImageList::ApplicationIcon() { return OwnIcon("quorvane"); }
+
+} // namespace quorvane

@@ -1,0 +1,47 @@
+#include "ui/qt_message_boxes.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include "ui/application.h"
+
+namespace quorvane {
+namespace {
+
+QMessageBox::Icon ToQt(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+MessageResult QtMessageBoxes::Show(const std::string& text, const std::string& title, MessageIcon icon,
+                                   MessageButtons buttons)
+{
+    const bool question = buttons == MessageButtons::YesNo;
+    // Once the program is ending, a question is never answered Yes.
+    if (QuorvaneApplication::TerminationRequested())
+        return question ? MessageResult::No : MessageResult::Ok;
+    QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text),
+                    question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    const int answer = box.exec();
+    if (!question)
+        return MessageResult::Ok;
+    return answer == QMessageBox::Yes && !QuorvaneApplication::TerminationRequested() ? MessageResult::Yes
+                                                                                      : MessageResult::No;
+}
+
+} // namespace quorvane

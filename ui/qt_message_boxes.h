@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/contract/message_boxes.h"
+
+namespace quorvane {
+
+// The system's message boxes, shown by Qt: owned by the application and
+// modal to it. Timers go on firing inside the wait.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    MessageResult Show(const std::string& text, const std::string& title, MessageIcon icon,
+                       MessageButtons buttons) override;
+};
+
+} // namespace quorvane
