@@ -47,3 +47,44 @@ e2e_stop() {
   wait "$PID" 2>/dev/null || true
   PID=
 }
+
+# Sends $1 (default TERM) to the running copy and keeps its exit code in RC.
+e2e_signal_and_wait() {
+  local signal=${1:-TERM}
+  kill -"$signal" "$PID"
+  RC=0
+  wait "$PID" || RC=$?
+  PID=
+}
+
+# Fails with the log and the program's output when $1 is not in calls.log.
+e2e_expect_log() {
+  grep -qxF -- "$1" "$SIM/calls.log" && return 0
+  echo "FAIL: '$1' not in calls.log:" >&2
+  cat "$SIM/calls.log" "$WORK/stderr" >&2
+  return 1
+}
+
+# Fails when the program carried out any power operation.
+e2e_expect_no_operation() {
+  if grep -qE '^(shutdown|restart|logoff|lock|hibernate)$' "$SIM/calls.log"; then
+    echo "FAIL: an operation was carried out:" >&2
+    cat "$SIM/calls.log" >&2
+    return 1
+  fi
+}
+
+# Waits until the process $1 has ended, at most $2 seconds; its code in RC.
+e2e_wait_exit() {
+  local pid=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      RC=0
+      wait "$pid" || RC=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FAIL: process $pid still running after ${limit}s" >&2
+  return 1
+}

@@ -1,0 +1,104 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "platform/contract/app_error.h"
+#include "storage/settings.h"
+#include "ui/About.h"
+#include "ui/Options.h"
+#include "ui/about_addresses.h"
+#include "ui/application.h"
+#include "ui_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+using DialogTest = UiFixture;
+
+TEST_F(DialogTest, AboutOpensEachAddressAndStaysOpen)
+{
+    Create({"x"});
+    FAbout->show();
+    EXPECT_EQ(FAbout->windowTitle(), "About");
+    EXPECT_EQ(FAbout->Label10->text(), "Quorvane 1.5");
+    FAbout->Button3->click();
+    FAbout->Button2->click();
+    FAbout->Button1->click();
+    QTest::mouseClick(FAbout->Label2, Qt::LeftButton);
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            std::string("open ") + about::ProductPageAddress,
+                            std::string("open ") + about::ForumAddress,
+                            std::string("open ") + about::DonationPageAddress,
+                            std::string("open ") + about::HomePageAddress,
+                        }));
+    EXPECT_TRUE(FAbout->isVisible());
+    for (const char* address :
+         {about::ProductPageAddress, about::ForumAddress, about::DonationPageAddress, about::HomePageAddress})
+        EXPECT_EQ(std::string(address).rfind("https://", 0), 0u) << address;
+}
+
+TEST_F(DialogTest, OptionsAreReadOnceAndOnlyOkWrites)
+{
+    platform_->startAtLogon->Register("/old/place/quorvane");
+    Create({"x"});
+    TFOptions& options = *FOptions;
+    EXPECT_EQ(options.windowTitle(), "Options");
+    EXPECT_TRUE(options.CStartWithWin->isChecked());
+    EXPECT_FALSE(options.CWarn->isChecked());
+    EXPECT_FALSE(options.CWarn->toolTip().isEmpty());
+
+    options.show();
+    options.CWarn->setChecked(true);
+    options.CStartWithWin->setChecked(false);
+    options.BitBtn2->click();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_FALSE(ReadWarningSetting(*platform_->settings)) << "Cancel writes nothing";
+    EXPECT_TRUE(platform_->startAtLogon->IsRegistered());
+    EXPECT_TRUE(options.CWarn->isChecked()) << "the boxes keep their state between showings";
+
+    options.show();
+    options.BitBtn1->click();
+    EXPECT_FALSE(options.isVisible());
+    EXPECT_TRUE(ReadWarningSetting(*platform_->settings));
+    EXPECT_FALSE(platform_->startAtLogon->IsRegistered());
+
+    options.show();
+    options.CStartWithWin->setChecked(true);
+    options.CWarn->setChecked(false);
+    options.BitBtn1->click();
+    EXPECT_FALSE(ReadWarningSetting(*platform_->settings));
+    EXPECT_TRUE(platform_->startAtLogon->IsRegistered());
+}
+
+// Reads as empty and refuses every write.
+class RefusingSettings : public SettingsStore {
+public:
+    bool OpenKey(const std::string&) override { return true; }
+    std::optional<SettingValue> ReadValue(const std::string&, const std::string&) override { return std::nullopt; }
+    void WriteInteger(const std::string&, const std::string& name, std::int32_t) override
+    {
+        throw AppError("Failed to set data for '" + name + "'");
+    }
+    void WriteText(const std::string&, const std::string& name, const std::string&) override
+    {
+        throw AppError("Failed to set data for '" + name + "'");
+    }
+    void DeleteValue(const std::string&, const std::string&) override {}
+};
+
+TEST_F(DialogTest, OptionsWriteFailureIsReportedAndTheDialogStaysOpen)
+{
+    platform_->settings = std::make_unique<RefusingSettings>();
+    auto& app = static_cast<QuorvaneApplication&>(*QCoreApplication::instance());
+    app.SetExceptionReport(context_.boxes, "quorvane");
+    Create({"x"});
+    FOptions->show();
+    QTest::mouseClick(FOptions->BitBtn1, Qt::LeftButton);
+    app.SetExceptionReport(nullptr, {});
+    EXPECT_EQ(Events(), std::vector<std::string>{"message quorvane|Failed to set data for 'Warning'"})
+        << "a closing quote is below the full stop, so none is added";
+    EXPECT_TRUE(FOptions->isVisible());
+}
+
+} // namespace
+} // namespace quorvane::testing

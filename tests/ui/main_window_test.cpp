@@ -1,0 +1,289 @@
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
+
+#include "ui/About.h"
+#include "ui_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+class MainWindowTest : public UiFixture {
+protected:
+    void ClickRow(int tableRow)
+    {
+        const QRect cell = FMain->SG1->visualRect(FMain->SG1->model()->index(tableRow - 1, 2));
+        ASSERT_TRUE(cell.isValid());
+        QTest::mouseClick(FMain->SG1->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    bool CommandsEnabled() const
+    {
+        EXPECT_EQ(FMain->GEdit->isEnabled(), FMain->GDelete->isEnabled());
+        return FMain->GEdit->isEnabled();
+    }
+
+    void ShowAndSettle()
+    {
+        FMain->show();
+        QTest::qWait(50);
+    }
+};
+
+TEST_F(MainWindowTest, GridShowsTheVisibleColumnsWithPlainHeaders)
+{
+    Create({"x"});
+    QTableView& grid = *FMain->SG1;
+    const char* headers[] = {"Operation", "Occurrence", "Time", "Comment", "Active"};
+    for (int column = 0; column < kColumnCount; ++column) {
+        EXPECT_EQ(grid.isColumnHidden(column), column >= kFirstHiddenColumn) << column;
+        if (column < 5) {
+            EXPECT_EQ(grid.model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
+        }
+    }
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(Comment), QHeaderView::Stretch);
+    FMain->Table().ReplaceDataRows({Clock("first")});
+    FMain->Table().SetImageCell(OperationImage, 1, 3);
+    const QModelIndex occurrence = grid.model()->index(0, Occurrence);
+    const QModelIndex image = grid.model()->index(0, OperationImage);
+    EXPECT_EQ(occurrence.data().toString(), "Once");
+    EXPECT_FALSE(image.data().isValid()) << "an image cell shows no text";
+    EXPECT_FALSE(image.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(grid.model()->flags(occurrence) & Qt::ItemIsEditable);
+    EXPECT_EQ(FMain->windowTitle(), "Quorvane 1.5");
+    EXPECT_EQ(FMain->size(), QSize(509, 179));
+}
+
+TEST_F(MainWindowTest, EditAndDeleteFollowTheSelectedRow)
+{
+    Create({"x"});
+    ShowAndSettle();
+    ScheduleTable& table = FMain->Table();
+    EXPECT_FALSE(CommandsEnabled()) << "a new table holds only the blank row";
+
+    table.ReplaceDataRows({Clock("first"), Clock("second")});
+    EXPECT_TRUE(CommandsEnabled());
+    table.AppendBlankRow();
+    ClickRow(3);
+    EXPECT_EQ(table.SelectedRow(), 3);
+    EXPECT_FALSE(CommandsEnabled());
+    ClickRow(2);
+    EXPECT_EQ(table.SelectedRow(), 2);
+    EXPECT_TRUE(CommandsEnabled());
+
+    // A row that becomes a clock while selected, and one that stops being one.
+    table.SelectRow(3);
+    EXPECT_EQ(FMain->SG1->currentIndex().row(), 2) << "the view follows the table's selection";
+    EXPECT_FALSE(CommandsEnabled());
+    table.SetCell(Occurrence, 3, "Daily");
+    EXPECT_TRUE(CommandsEnabled());
+    table.SetCell(Occurrence, 3, "");
+    EXPECT_FALSE(CommandsEnabled());
+
+    // Deleting the last clocks leaves the blank row selected and both disabled.
+    Answer("yes");
+    table.RemoveClockRow(3);
+    ClickRow(1);
+    FMain->GDelete->click();
+    EXPECT_TRUE(CommandsEnabled());
+    FMain->GDelete->click();
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.SelectedRow(), 1);
+    EXPECT_FALSE(CommandsEnabled());
+}
+
+TEST_F(MainWindowTest, DeleteAsksAndRemovesOnlyOnYes)
+{
+    Create({"x"});
+    ScheduleTable& table = FMain->Table();
+    table.ReplaceDataRows({Clock("first"), Clock("second"), Clock("third")});
+    table.SelectRow(2);
+    const std::string question = "message Delete|Are you sure you want to delete this task?";
+
+    Answer("no");
+    FMain->GDelete->click();
+    EXPECT_EQ(Events(), std::vector<std::string>{question});
+    EXPECT_EQ(table.RowCount(), 4);
+    EXPECT_EQ(ListFile(), "") << "No saves nothing";
+
+    Answer("yes");
+    FMain->GDelete->click();
+    EXPECT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Cell(Comment, 1), "first");
+    EXPECT_EQ(table.Cell(Comment, 2), "third");
+    EXPECT_EQ(table.SelectedRow(), 2) << "the selection rests on the row that followed";
+    const std::string saved = ListFile();
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_NE(saved.find(",first,"), std::string::npos);
+    EXPECT_EQ(saved.find(",second,"), std::string::npos);
+    EXPECT_NE(saved.find(",third,"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, DeletingTheOnlyClockSavesTheBlankRow)
+{
+    Create({"x"});
+    FMain->Table().ReplaceDataRows({Clock("only")});
+    Answer("yes");
+    FMain->GDelete->click();
+    EXPECT_EQ(FMain->Table().RowCount(), 2);
+    EXPECT_EQ(ListFile(), "\xEF\xBB\xBF\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+}
+
+struct TrayOperation {
+    QAction* TFMain::*item;
+    const char* title;
+    const char* question;
+    const char* call;
+};
+
+TEST_F(MainWindowTest, TrayOperationsAskAndRunOnlyOnYes)
+{
+    const TrayOperation operations[] = {
+        {&TFMain::Shutdown1, "Shutdown", "Proceed with computer shutdown?", "shutdown"},
+        {&TFMain::Restart1, "Restart", "Proceed with computer restart?", "restart"},
+        {&TFMain::Logoff1, "Log off", "Proceed with log off?", "logoff"},
+        {&TFMain::Lock1, "Lock", "Proceed with lock?", "lock"},
+        {&TFMain::Hibernate1, "Hibernate", "Proceed with hibernate?", "hibernate"},
+    };
+    Create({"x"});
+    FMain->Table().ReplaceDataRows({Clock("kept")});
+    for (const TrayOperation& op : operations) {
+        SCOPED_TRACE(op.title);
+        const std::string asked = std::string("message ") + op.title + "|" + op.question;
+        ClearLog();
+        Answer("no");
+        (FMain->*op.item)->trigger();
+        EXPECT_EQ(Events(), std::vector<std::string>{asked});
+        ClearLog();
+        Answer("yes");
+        (FMain->*op.item)->trigger();
+        EXPECT_EQ(Events(), (std::vector<std::string>{asked, op.call}));
+    }
+    EXPECT_EQ(FMain->Table().RowCount(), 2) << "the table is not touched";
+    EXPECT_EQ(ListFile(), "");
+}
+
+TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
+{
+    Create({"x"});
+    QSignalSpy balloons(FMain, &TFMain::TrayBalloon);
+    ShowAndSettle();
+    FMain->close();
+    EXPECT_FALSE(FMain->isVisible());
+    ASSERT_EQ(balloons.count(), 1);
+    EXPECT_EQ(balloons.at(0).at(0).toString(), "Quorvane");
+    EXPECT_EQ(balloons.at(0).at(1).toString(), "Quorvane is working in the background!");
+
+    FMain->TrayIcon1DblClick();
+    EXPECT_TRUE(FMain->isVisible());
+    FMain->close();
+    EXPECT_FALSE(FMain->isVisible());
+    EXPECT_EQ(balloons.count(), 1) << "a second close is silent";
+}
+
+TEST_F(MainWindowTest, WithoutNotificationAreaClosingMinimizes)
+{
+    Create({"x"}, /*tray=*/false);
+    QSignalSpy balloons(FMain, &TFMain::TrayBalloon);
+    ShowAndSettle();
+    FMain->close();
+    QTest::qWait(20);
+    EXPECT_TRUE(FMain->isVisible());
+    EXPECT_TRUE(FMain->isMinimized());
+    EXPECT_EQ(balloons.count(), 0);
+}
+
+// Counts the showings of a dialog and closes it at once.
+class DialogCloser : public QObject {
+public:
+    explicit DialogCloser(QDialog* dialog) : dialog_(dialog)
+    {
+        dialog_->installEventFilter(this);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (dialog_->isVisible())
+                dialog_->reject();
+        });
+        timer_.start(10);
+    }
+    int shown = 0;
+    bool mainVisibleAtShow = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            ++shown;
+            mainVisibleAtShow = FMain && FMain->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QDialog* dialog_;
+    QTimer timer_;
+};
+
+class StartArguments : public MainWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StartArguments, SoleAutoHidesOnceInAnyCase)
+{
+    Create({GetParam()});
+    DialogCloser about(FAbout);
+    ShowAndSettle();
+    EXPECT_FALSE(FMain->isVisible());
+    EXPECT_EQ(about.shown, 0);
+    FMain->TrayIcon1DblClick();
+    QTest::qWait(50);
+    EXPECT_TRUE(FMain->isVisible()) << "hidden once per run only";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartArguments, ::testing::Values("/auto", "/AUTO", "/Auto"));
+
+TEST_F(MainWindowTest, AutoWithoutNotificationAreaMinimizes)
+{
+    Create({"/auto"}, /*tray=*/false);
+    ShowAndSettle();
+    EXPECT_TRUE(FMain->isVisible());
+    EXPECT_TRUE(FMain->isMinimized());
+}
+
+TEST_F(MainWindowTest, OtherArgumentsNeitherHideNorOpenAbout)
+{
+    for (const QStringList& arguments : {QStringList{"/auto", "x"}, QStringList{"/autox"}, QStringList{"x"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        Create(arguments);
+        DialogCloser about(FAbout);
+        ShowAndSettle();
+        EXPECT_TRUE(FMain->isVisible());
+        EXPECT_EQ(about.shown, 0);
+        DestroyForms();
+    }
+}
+
+TEST_F(MainWindowTest, NoArgumentOpensAboutOnceOverTheShownWindow)
+{
+    Create({});
+    DialogCloser about(FAbout);
+    ShowAndSettle();
+    QTest::qWait(50);
+    EXPECT_EQ(about.shown, 1);
+    EXPECT_TRUE(about.mainVisibleAtShow);
+    EXPECT_TRUE(FMain->isVisible()) << "closing About leaves the main window shown";
+    FMain->close();
+    FMain->TrayIcon1DblClick();
+    QTest::qWait(50);
+    EXPECT_EQ(about.shown, 1);
+}
+
+TEST_F(MainWindowTest, DoubleClickOnTheBlankRowOpensNothing)
+{
+    Create({"x"});
+    ShowAndSettle();
+    QTest::mouseDClick(FMain->SG1->viewport(), Qt::LeftButton, {},
+                       FMain->SG1->visualRect(FMain->SG1->model()->index(0, 1)).center());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+} // namespace quorvane::testing
