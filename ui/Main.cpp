@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 
 #include "core/clock_kind.h"
@@ -104,6 +105,9 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Quorvane 1.5"));
     setWindowIcon(ImageList::ApplicationIcon());
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     context_.table = table_.get();
     model_ = std::make_unique<ScheduleTableModel>(*table_, imageList1_);
     BuildControls();
@@ -226,9 +230,10 @@ void TFMain::BuildGrid()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
     const int widths[] = {55, 105, 150, 0, 50};
+    // A header wider than its column in the desktop's font is not cut.
     for (int column = 0; column < 5; ++column) {
         if (widths[column])
-            SG1->setColumnWidth(column, widths[column]);
+            SG1->setColumnWidth(column, std::max(widths[column], header->sectionSizeHint(column)));
     }
     header->setSectionResizeMode(Comment, QHeaderView::Stretch);
     for (int column = kFirstHiddenColumn; column < kColumnCount; ++column)

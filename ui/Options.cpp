@@ -18,6 +18,9 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     setWindowTitle(QStringLiteral("Options"));
     setWindowIcon(ImageList::ApplicationIcon());
     setModal(true);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     setObjectName(QStringLiteral("FOptions"));
     setStyleSheet(QStringLiteral("#FOptions { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                                  " stop:0 #ffffff, stop:1 #e9ecf0); }"));
@@ -49,7 +52,8 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     layout->setContentsMargins(8, 6, 8, 8);
     layout->addWidget(AdvGroupBox1);
     layout->addLayout(buttons);
-    setFixedSize(300, 118);
+    // Wider only where the desktop's font needs it.
+    setFixedSize(sizeHint().expandedTo(QSize(300, 118)));
 
     const OptionsState state = ReadOptions(*context_.platform->settings, *context_.platform->startAtLogon);
     CStartWithWin->setChecked(state.startWithWindows);

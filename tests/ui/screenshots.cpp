@@ -1,0 +1,91 @@
+#include "screenshots.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+#include "core/clock_kind.h"
+#include "platform/contract/platform.h"
+#include "platform/simulated/simulated_machine.h"
+#include "ui/Main.h"
+#include "ui/app_context.h"
+#include "ui/form_creation.h"
+
+namespace quorvane::testing {
+namespace {
+
+RowCells Row(int operation, const std::string& occurrence, const std::string& schedule, const std::string& comment,
+             std::string_view kind, const std::string& trigger, const std::string& days)
+{
+    RowCells cells;
+    cells[OperationImage] = std::to_string(operation);
+    cells[Occurrence] = occurrence + std::string(kCentreMarkup);
+    cells[Schedule] = schedule;
+    cells[Comment] = comment;
+    cells[ActiveImage] = std::to_string(Image::Active);
+    cells[KindCode] = std::string(kind);
+    cells[ActiveFlag] = "1";
+    cells[OperationName] = std::string(kOperationNames[operation]);
+    cells[TriggerValue] = trigger;
+    cells[Days] = days;
+    cells[WarnedFlag] = "0";
+    return cells;
+}
+
+void Save(QWidget* window, const QString& path)
+{
+    window->show();
+    QTest::qWait(150);
+    window->grab().save(path);
+}
+
+} // namespace
+
+int SaveScreenshots(const QString& folder)
+{
+    QDir().mkpath(folder);
+    QTemporaryDir scratch;
+    QDir(scratch.path()).mkpath("sim");
+    auto platform = CreateNativePlatform();
+    InstallSimulatedMachine(*platform, std::make_shared<SimulatedMachine>((scratch.path() + "/sim").toStdString()));
+    AppContext context;
+    context.platform = platform.get();
+    context.boxes = platform->messageBoxes.get();
+    context.executableFolder = scratch.path().toStdString();
+    context.executablePath = context.executableFolder + "/quorvane";
+    CreateForms(context, {"--screenshots"});
+    FMain->TimerAlarm.stop(); // the pictures show the clocks as written
+
+    ScheduleTable& table = FMain->Table();
+    table.ReplaceDataRows({
+        Row(0, "Once", "2026-12-24 18:00:00", "Before the holiday", ClockKind::SpecificTime, "2026-12-24 18:00:00", ""),
+        Row(3, "Daily", "Each Monday,Wednesday,Friday at 12:30:00", "Lunch", ClockKind::SpecificTime, "12:30:00",
+            "Monday,Wednesday,Friday"),
+        Row(1, "Count timer", "00:42:10", "Say \"bye\"", ClockKind::Counter, "00:42:10", "2026-12-20 09:15:00"),
+        Row(2, "Idle time", "00:10:00", "", ClockKind::IdleTime, "00:10:00", ""),
+        Row(4, "Battery percentage", "When power is at 10%", "Laptop, travel", ClockKind::BatteryPercentage, "10", ""),
+    });
+    for (int row = 1; row < table.RowCount(); ++row) {
+        table.AttachImageFromText(OperationImage, row);
+        table.AttachImageFromText(ActiveImage, row);
+    }
+    table.SelectRow(2);
+    FMain->resize(560, 230);
+
+    int saved = 0;
+    for (const auto& [name, window] : ExistingForms()) {
+        QString file = QString::fromLatin1(name).mid(1).toLower(); // FMain -> main
+        if (file == "main")
+            file = "main-window";
+        Save(window, folder + "/" + file + ".png");
+        if (window != FMain)
+            window->hide();
+        ++saved;
+    }
+    DestroyForms();
+    return saved > 0 ? 0 : 1;
+}
+
+} // namespace quorvane::testing
