@@ -1,28 +1,66 @@
-#include <cstdio>
-
+#include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
+#include "platform/linux/logind_session.h"
 
 namespace quorvane::linux_backend {
 namespace {
 
-// Until the logind back end exists: refuses everything and says so.
-class UnavailablePowerControl : public PowerControl {
+// Power and session calls through logind on the system bus. Every call is
+// non-interactive: logind neither asks the desktop's other programs nor
+// the user, and a refusal ends silently.
+class LogindPowerControl : public PowerControl {
 public:
-    bool HibernateAllowed() override { return false; }
-    bool ShutdownAllowed() override { return false; }
-    void Shutdown() override { Unavailable("shutdown"); }
-    void Restart() override { Unavailable("restart"); }
-    void LogOff() override { Unavailable("log off"); }
-    void Lock() override { Unavailable("lock"); }
-    void Hibernate() override { Unavailable("hibernate"); }
+    bool HibernateAllowed() override { return Allowed(QStringLiteral("CanHibernate")); }
+    bool ShutdownAllowed() override { return Allowed(QStringLiteral("CanPowerOff")); }
+    void Shutdown() override { Manager(QStringLiteral("PowerOff")); }
+    void Restart() override { Manager(QStringLiteral("Reboot")); }
+    void Hibernate() override { Manager(QStringLiteral("Hibernate")); }
+
+    void LogOff() override
+    {
+        if (auto session = OwnSessionPath(system_))
+            system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Terminate"), {},
+                         kOperationTimeoutMs);
+    }
+
+    void Lock() override
+    {
+        // logind hands the request to the desktop's locker; desktops that do
+        // not listen to logind take it through their screen saver service.
+        if (auto session = OwnSessionPath(system_)) {
+            if (system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Lock"), {}, kOperationTimeoutMs))
+                return;
+        }
+        session_.Call(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+                      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Lock"), {}, kOperationTimeoutMs);
+    }
+
+    // logind's policy decides who may power off; there is no privilege of
+    // the process to enable.
     void EnableShutdownPrivilege() override {}
 
 private:
-    static void Unavailable(const char* what) { std::fprintf(stderr, "quorvane: %s is not available\n", what); }
+    bool Allowed(const QString& method)
+    {
+        auto reply = system_.Call(kLogindService, kLogindPath, kLogindManager, method, {}, kQueryTimeoutMs);
+        if (!reply || reply->arguments().isEmpty())
+            return false;
+        // "challenge": permitted once the user authenticates.
+        const QString answer = reply->arguments().constFirst().toString();
+        return answer == QLatin1String("yes") || answer == QLatin1String("challenge");
+    }
+
+    void Manager(const QString& method)
+    {
+        system_.Call(kLogindService, kLogindPath, kLogindManager, method, {false}, kOperationTimeoutMs);
+    }
+
+    BusLink system_{Bus::System};
+    BusLink session_{Bus::Session};
 };
 
 } // namespace
 
-std::unique_ptr<PowerControl> CreatePowerControl() { return std::make_unique<UnavailablePowerControl>(); }
+std::unique_ptr<PowerControl> CreatePowerControl() { return std::make_unique<LogindPowerControl>(); }
 
 } // namespace quorvane::linux_backend

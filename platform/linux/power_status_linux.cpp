@@ -1,15 +1,25 @@
+#include "platform/linux/power_status_linux.h"
+
+#include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
 
 namespace quorvane::linux_backend {
-namespace {
 
-class NoPowerStatus : public PowerStatusSource {
-public:
-    std::optional<PowerStatus> Read() override { return std::nullopt; }
-};
+LinuxPowerStatus::LinuxPowerStatus(std::shared_ptr<BusLink> systemBus, std::filesystem::path sysfsRoot)
+    : systemBus_(std::move(systemBus)), sysfsRoot_(std::move(sysfsRoot))
+{
+}
 
-} // namespace
+std::optional<PowerStatus> LinuxPowerStatus::Read()
+{
+    if (auto status = ReadUPowerStatus(*systemBus_))
+        return status;
+    return ReadSysfsPowerStatus(sysfsRoot_);
+}
 
-std::unique_ptr<PowerStatusSource> CreatePowerStatusSource() { return std::make_unique<NoPowerStatus>(); }
+std::unique_ptr<PowerStatusSource> CreatePowerStatusSource()
+{
+    return std::make_unique<LinuxPowerStatus>(std::make_shared<BusLink>(Bus::System), "/sys/class/power_supply");
+}
 
 } // namespace quorvane::linux_backend

@@ -1,0 +1,121 @@
+#include "platform/linux/dbus_link.h"
+
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <atomic>
+#include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcPlatform, "quorvane.platform", QtInfoMsg)
+
+namespace quorvane::linux_backend {
+namespace {
+
+constexpr auto kReconnectPause = std::chrono::seconds(5);
+
+const char* BusName(Bus bus) { return bus == Bus::System ? "system" : "session"; }
+
+QVariant Unwrap(const QVariant& value)
+{
+    if (value.canConvert<QDBusVariant>())
+        return qvariant_cast<QDBusVariant>(value).variant();
+    return value;
+}
+
+} // namespace
+
+BusLink::BusLink(Bus bus) : bus_(bus)
+{
+    static std::atomic<int> counter{0};
+    name_ = QStringLiteral("quorvane-%1-%2").arg(QLatin1String(BusName(bus))).arg(++counter);
+}
+
+BusLink::~BusLink() { Drop(); }
+
+void BusLink::Drop()
+{
+    if (open_)
+        QDBusConnection::disconnectFromBus(name_);
+    open_ = false;
+}
+
+std::optional<QDBusConnection> BusLink::Connection()
+{
+    if (open_) {
+        QDBusConnection connection(name_);
+        if (connection.isConnected())
+            return connection;
+        qCDebug(lcPlatform) << "lost the" << BusName(bus_) << "bus";
+        Drop();
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextAttempt_)
+        return std::nullopt;
+    nextAttempt_ = now + kReconnectPause;
+
+    // An address in the environment is read afresh for every connection;
+    // the library's own lookup would remember the first one for the life of
+    // the process.
+    const char* variable = bus_ == Bus::System ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS";
+    const char* address = std::getenv(variable);
+    QDBusConnection connection =
+        address && *address
+            ? QDBusConnection::connectToBus(QString::fromLocal8Bit(address), name_)
+            : QDBusConnection::connectToBus(
+                  bus_ == Bus::System ? QDBusConnection::SystemBus : QDBusConnection::SessionBus, name_);
+    open_ = true;
+    if (!connection.isConnected()) {
+        qCDebug(lcPlatform) << "no" << BusName(bus_) << "bus:" << connection.lastError().message();
+        Drop();
+        return std::nullopt;
+    }
+    return connection;
+}
+
+std::optional<QDBusMessage> BusLink::Call(const QString& service, const QString& path, const QString& interface,
+                                          const QString& method, const QVariantList& args, int timeoutMs)
+{
+    auto connection = Connection();
+    if (!connection)
+        return std::nullopt;
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(args);
+    // Never wait for a password dialog: the call must not block on the user.
+    message.setInteractiveAuthorizationAllowed(false);
+    QDBusMessage reply = connection->call(message, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        qCDebug(lcPlatform) << interface + "." + method << "on" << path << "failed:" << reply.errorName()
+                            << reply.errorMessage();
+        return std::nullopt;
+    }
+    return reply;
+}
+
+std::optional<QVariant> BusLink::Property(const QString& service, const QString& path, const QString& interface,
+                                          const QString& name, int timeoutMs)
+{
+    auto reply = Call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                      {interface, name}, timeoutMs);
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    return Unwrap(reply->arguments().constFirst());
+}
+
+std::optional<QVariantMap> BusLink::AllProperties(const QString& service, const QString& path, const QString& interface,
+                                                  int timeoutMs)
+{
+    auto reply = Call(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"),
+                      {interface}, timeoutMs);
+    if (!reply || reply->arguments().isEmpty())
+        return std::nullopt;
+    QVariantMap properties;
+    const QVariant first = reply->arguments().constFirst();
+    if (first.canConvert<QDBusArgument>())
+        qvariant_cast<QDBusArgument>(first) >> properties;
+    else
+        properties = first.toMap();
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        it.value() = Unwrap(it.value());
+    return properties;
+}
+
+} // namespace quorvane::linux_backend
