@@ -91,6 +91,16 @@ void ChildProcess::Stop()
     pid_ = -1;
 }
 
+void ChildProcess::Wait()
+{
+    if (pid_ <= 0)
+        return;
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
 bool BusAddressesArePrivate(std::string& why)
 {
     for (const char* variable : {"DBUS_SYSTEM_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"}) {

@@ -25,6 +25,8 @@ public:
     // whose read end is returned there.
     bool Start(const std::vector<std::string>& argv, int* outputFd = nullptr);
     void Stop();
+    // Waits for the child to end by itself.
+    void Wait();
 
 private:
     pid_t pid_ = -1;

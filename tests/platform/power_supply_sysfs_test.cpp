@@ -1,0 +1,96 @@
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+#include "platform/linux/power_status_linux.h"
+
+namespace quorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using Supply = std::map<std::string, std::string>; // attribute file -> content
+
+class SysfsFixture {
+public:
+    SysfsFixture()
+    {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-sysfs-XXXXXX").string();
+        root_ = mkdtemp(pattern.data());
+    }
+    ~SysfsFixture() { fs::remove_all(root_); }
+    void Add(const std::string& name, const Supply& attributes)
+    {
+        fs::create_directories(root_ / name);
+        for (const auto& [file, content] : attributes)
+            std::ofstream(root_ / name / file) << content << "\n"; // the kernel ends every value with a line feed
+    }
+    const fs::path& Root() const { return root_; }
+
+private:
+    fs::path root_;
+};
+
+struct SysfsCase {
+    const char* name;
+    std::map<std::string, Supply> supplies;
+    int line, percent;
+};
+
+const Supply kMainsOn{{"type", "Mains"}, {"online", "1"}};
+const Supply kMainsOff{{"type", "Mains"}, {"online", "0"}};
+
+Supply Battery(const std::string& capacity, const std::string& status)
+{
+    return {{"type", "Battery"}, {"present", "1"}, {"capacity", capacity}, {"status", status}};
+}
+
+TEST(SysfsPowerStatusTest, FiguresFromTheKernelsFolder)
+{
+    const SysfsCase cases[] = {
+        {"laptop on battery", {{"AC", kMainsOff}, {"BAT0", Battery("42", "Discharging")}}, 0, 42},
+        {"laptop charging", {{"AC", kMainsOn}, {"BAT0", Battery("77", "Charging")}}, 1, 77},
+        {"desktop", {{"AC", kMainsOn}}, 1, 255},
+        {"nothing listed", {}, 1, 255},
+        {"battery taken out", {{"AC", kMainsOn}, {"BAT0", {{"type", "Battery"}, {"present", "0"}}}}, 1, 255},
+        {"a mouse's battery is not the computer's",
+         {{"AC", kMainsOff}, {"hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "5"}}}},
+         1,
+         255},
+        {"USB-C charger",
+         {{"ucsi-source-psy-1", {{"type", "USB"}, {"online", "1"}}}, {"BAT0", Battery("60", "Charging")}},
+         1,
+         60},
+        {"no line supply, discharging", {{"BAT0", Battery("30", "Discharging")}}, 0, 30},
+        {"no line supply, full", {{"BAT0", Battery("100", "Full")}}, 1, 100},
+        {"no line supply, state unknown", {{"BAT0", Battery("55", "Unknown")}}, 255, 55},
+        {"two batteries",
+         {{"AC", kMainsOff}, {"BAT0", Battery("40", "Discharging")}, {"BAT1", Battery("61", "Discharging")}},
+         0,
+         51},
+        {"capacity from energy",
+         {{"AC", kMainsOff}, {"BAT0", {{"type", "Battery"}, {"energy_now", "30000"}, {"energy_full", "60000"}}}},
+         0,
+         50},
+        {"unreadable capacity", {{"AC", kMainsOff}, {"BAT0", Battery("garbage", "Discharging")}}, 0, 255},
+        {"capacity out of range", {{"AC", kMainsOn}, {"BAT0", Battery("104", "Full")}}, 1, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysfsFixture fixture;
+        for (const auto& [name, attributes] : c.supplies)
+            fixture.Add(name, attributes);
+        const auto status = linux_backend::ReadSysfsPowerStatus(fixture.Root());
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(status->acLineStatus, c.line);
+        EXPECT_EQ(status->batteryLifePercent, c.percent);
+    }
+}
+
+TEST(SysfsPowerStatusTest, AMissingFolderGivesNoReading)
+{
+    EXPECT_FALSE(linux_backend::ReadSysfsPowerStatus("/nonexistent/power_supply").has_value());
+}
+
+} // namespace
+} // namespace quorvane
