@@ -11,6 +11,7 @@ namespace quorvane::linux_backend {
 namespace {
 
 constexpr auto kReconnectPause = std::chrono::seconds(5);
+constexpr auto kSilentPause = std::chrono::seconds(30);
 
 const char* BusName(Bus bus) { return bus == Bus::System ? "system" : "session"; }
 
@@ -74,6 +75,14 @@ std::optional<QDBusConnection> BusLink::Connection()
 std::optional<QDBusMessage> BusLink::Call(const QString& service, const QString& path, const QString& interface,
                                           const QString& method, const QVariantList& args, int timeoutMs)
 {
+    const auto now = std::chrono::steady_clock::now();
+    if (auto silent = silentUntil_.constFind(service); silent != silentUntil_.constEnd()) {
+        if (now < *silent) {
+            qCDebug(lcPlatform) << interface + "." + method << "skipped:" << service << "did not answer lately";
+            return std::nullopt;
+        }
+        silentUntil_.erase(silent);
+    }
     auto connection = Connection();
     if (!connection)
         return std::nullopt;
@@ -85,6 +94,9 @@ std::optional<QDBusMessage> BusLink::Call(const QString& service, const QString&
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCDebug(lcPlatform) << interface + "." + method << "on" << path << "failed:" << reply.errorName()
                             << reply.errorMessage();
+        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+            silentUntil_.insert(service, std::chrono::steady_clock::now() + kSilentPause);
         return std::nullopt;
     }
     return reply;

@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
@@ -50,6 +51,9 @@ private:
 
     Bus bus_;
     QString name_;
+    // Services that let a call time out are left alone for a while, so that
+    // a hung service does not cost a timeout on every tick.
+    QHash<QString, std::chrono::steady_clock::time_point> silentUntil_;
     bool open_ = false;
     std::chrono::steady_clock::time_point nextAttempt_{};
 };

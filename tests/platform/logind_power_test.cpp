@@ -165,6 +165,11 @@ TEST_F(LogindPowerTest, AServiceThatDoesNotAnswerCostsOnlyTheShortTimeout)
     EXPECT_FALSE(power_->HibernateAllowed());
     // The library's own default would wait 25 seconds.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
+    // Once a service has let a call time out, the next ticks do not wait
+    // for it again.
+    EXPECT_FALSE(power_->ShutdownAllowed());
+    power_->Shutdown();
+    EXPECT_EQ(ManagerCalls(), Lines{"CanHibernate"});
 }
 
 } // namespace
