@@ -18,7 +18,7 @@ int DaysInMonth(int year, int month)
 }
 
 // Days from 0001-01-01 (proleptic Gregorian) to the given date, day 1 being 1.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
+constexpr std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -43,7 +43,7 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day)
 }
 
 // 1899-12-30 counted from 1970-01-01.
-const std::int64_t kEpochShift = DaysFromCivil(1899, 12, 30);
+constexpr std::int64_t kEpochShift = DaysFromCivil(1899, 12, 30);
 
 } // namespace
 
@@ -112,7 +112,7 @@ int IsoWeekday(DateTime value)
     return static_cast<int>(w) + 1;
 }
 
-DateTime DatePart(DateTime value) { return std::trunc(FromMilliseconds(ToMilliseconds(value)) ); }
+DateTime DatePart(DateTime value) { return std::trunc(FromMilliseconds(ToMilliseconds(value))); }
 
 DateTime TimeOfDayPart(DateTime value)
 {
