@@ -1,0 +1,493 @@
+#include "core/scheduler_tick.h"
+
+#include <gtest/gtest.h>
+#include <utility>
+
+#include "core/clock_kind.h"
+#include "core/date_time_values.h"
+#include "platform/contract/app_error.h"
+#include "support/fake_power.h"
+
+namespace quorvane {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+DateTime At(int day, int h, int mi, int s = 0, int ms = 0)
+{
+    // December 2026: the 14th is a Monday.
+    return EncodeDateTime({2026, 12, day, h, mi, s, ms});
+}
+constexpr int kMonday = 14, kTuesday = 15, kFriday = 18, kSunday = 13;
+
+// A message box that, while "open", lets the test run further ticks.
+class NestingBoxes : public testing::FakeMessageBoxes {
+public:
+    std::function<void()> whileOpen;
+
+    MessageResult Show(const std::string& text, const std::string& title, MessageIcon icon,
+                       MessageButtons buttons) override
+    {
+        const MessageResult result = FakeMessageBoxes::Show(text, title, icon, buttons);
+        if (auto inside = std::exchange(whileOpen, nullptr))
+            inside();
+        return result;
+    }
+};
+
+class SchedulerTick : public ::testing::Test {
+protected:
+    ScheduleTable table;
+    testing::FakePower power; // its calls also record each save, in order
+    NestingBoxes boxes;
+    TickReadings readings;
+    std::vector<std::vector<RowCells>> saved;
+    bool failSave = false;
+    std::vector<std::string> notices;
+    int idleUnavailable = 0;
+    Scheduler scheduler{table, Services()};
+
+    SchedulerServices Services()
+    {
+        SchedulerServices s;
+        s.power = &power;
+        s.boxes = &boxes;
+        s.read = [this] { return readings; };
+        s.save = [this] {
+            if (failSave)
+                throw AppError("Stream write error");
+            saved.push_back(Rows());
+            power.calls.push_back("save");
+        };
+        s.idleTimeUnavailable = [this] { ++idleUnavailable; };
+        s.notice = [this](const std::string& message) { notices.push_back(message); };
+        return s;
+    }
+
+    std::vector<RowCells> Rows() const
+    {
+        std::vector<RowCells> rows;
+        for (int r = 1; r < table.RowCount(); ++r) {
+            RowCells cells;
+            for (int c = 0; c < kColumnCount; ++c)
+                cells[c] = table.Cell(c, r);
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    int Add(std::string_view kind, const std::string& occurrence, const std::string& trigger,
+            const std::string& operation, const std::string& days = "", const std::string& active = "1",
+            const std::string& warned = "0")
+    {
+        const int row = table.RowToWrite(true);
+        table.SetImageCell(OperationImage, row, OperationImageIndex(operation).value_or(0));
+        table.SetCell(Occurrence, row, occurrence + std::string(kCentreMarkup));
+        table.SetCell(Schedule, row, trigger);
+        table.SetImageCell(ActiveImage, row, active == "1" ? Image::Active : Image::Inactive);
+        table.SetCell(KindCode, row, std::string(kind));
+        table.SetCell(ActiveFlag, row, active);
+        table.SetCell(OperationName, row, operation);
+        table.SetCell(TriggerValue, row, trigger);
+        table.SetCell(Days, row, days);
+        table.SetCell(WarnedFlag, row, warned);
+        return row;
+    }
+    int Once(const std::string& moment, const std::string& op, const std::string& warned = "0")
+    {
+        return Add(ClockKind::SpecificTime, "Once", moment, op, "", "1", warned);
+    }
+    int Daily(const std::string& time, const std::string& days, const std::string& op)
+    {
+        return Add(ClockKind::SpecificTime, "Daily", time, op, days);
+    }
+    int Counter(const std::string& span, const std::string& op, const std::string& active = "1",
+                const std::string& warned = "0")
+    {
+        return Add(ClockKind::Counter, "Count timer", span, op, "2026-12-14 09:00:00", active, warned);
+    }
+    int Idle(const std::string& span, const std::string& op) { return Add(ClockKind::IdleTime, "Idle time", span, op); }
+    int Battery(const std::string& percent, const std::string& op, const std::string& warned = "0")
+    {
+        return Add(ClockKind::BatteryPercentage, "Battery percentage", percent, op, "", "1", warned);
+    }
+
+    void Tick(DateTime now)
+    {
+        readings.now = now;
+        scheduler.TimerAlarmTimer();
+    }
+
+    const std::string& Cell(int column, int row) const { return table.Cell(column, row); }
+};
+
+TEST_F(SchedulerTick, OnceClockWarnsOnceThenIsRemovedAndSavedBeforeItFires)
+{
+    readings.warningsOn = true;
+    Once("2026-12-14 10:00:00", "Shutdown");
+    const struct {
+        DateTime now;
+        std::size_t boxes;
+    } ticks[] = {
+        {At(kMonday, 9, 54, 59), 0},     {At(kMonday, 9, 55, 0), 0}, // five whole minutes left is not under five
+        {At(kMonday, 9, 55, 0, 400), 1}, {At(kMonday, 9, 57, 0), 1}, {At(kMonday, 9, 59, 59, 999), 1},
+    };
+    for (const auto& t : ticks) {
+        Tick(t.now);
+        EXPECT_EQ(boxes.shown.size(), t.boxes);
+    }
+    EXPECT_EQ(Cell(WarnedFlag, 1), "1");
+    EXPECT_TRUE(power.calls.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "You are scheduled to Shutdown in less then 5 minutes!");
+    EXPECT_EQ(boxes.shown[0].title, "Quorvane");
+    EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Information);
+    EXPECT_EQ(boxes.shown[0].buttons, MessageButtons::Ok);
+
+    Tick(At(kMonday, 10, 0, 0, 600));
+    EXPECT_EQ((Calls{"save", "shutdown"}), power.calls);
+    // The last clock leaves the blank row, and that is what was saved.
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], std::vector<RowCells>{RowCells{}});
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_FALSE(table.IsClock(1));
+}
+
+TEST_F(SchedulerTick, WithWarningsOffTheClockFiresWithoutABox)
+{
+    Once("2026-12-14 10:00:00", "Restart");
+    Tick(At(kMonday, 9, 56, 0));
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Cell(WarnedFlag, 1), "0");
+    // Turned on at 09:58, the box comes at the next tick.
+    readings.warningsOn = true;
+    Tick(At(kMonday, 9, 58, 0));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    readings.warningsOn = false;
+    Tick(At(kMonday, 10, 0, 0));
+    EXPECT_EQ((Calls{"save", "restart"}), power.calls);
+}
+
+TEST_F(SchedulerTick, PastAndInactiveClocksAreLeftAlone)
+{
+    readings.warningsOn = true;
+    readings.idleMilliseconds = 600'000;
+    readings.powerStatus = PowerStatus{0, 5};
+    Once("2026-12-14 10:00:00", "Shutdown"); // its second has passed
+    Add(ClockKind::SpecificTime, "Once", "2026-12-14 10:00:02", "Lock", "", "0");
+    Add(ClockKind::Counter, "Count timer", "00:00:01", "Lock", "", "0");
+    Add(ClockKind::IdleTime, "Idle time", "00:10:00", "Lock", "", "0");
+    Add(ClockKind::BatteryPercentage, "Battery percentage", "50", "Lock", "", "0");
+    Add("15", "Once", "2026-12-14 10:00:02", "Lock"); // an unknown kind is inert
+    const auto before = Rows();
+    for (int s = 1; s <= 3; ++s)
+        Tick(At(kMonday, 10, 0, s));
+    Tick(At(kTuesday, 10, 0, 0));
+    EXPECT_EQ(Rows(), before);
+    EXPECT_TRUE(power.calls.empty());
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SchedulerTick, DailyClockRunsOnItsDaysAndWarnsOnEachOfThem)
+{
+    readings.warningsOn = true;
+    Daily("00:02:00", "monday,FRIDAY", "Lock");
+    const struct {
+        DateTime now;
+        std::size_t boxes;
+        std::size_t locks;
+        const char* flag;
+    } ticks[] = {
+        {At(kSunday, 23, 58, 0), 0, 0, "0"}, // the distance ignores the date
+        {At(kMonday, 0, 0, 0), 1, 0, "1"},      {At(kMonday, 0, 1, 0), 1, 0, "1"},
+        {At(kMonday, 0, 2, 0, 900), 1, 1, "0"}, // fires; past its window the flag clears
+        {At(kMonday, 0, 2, 30), 1, 1, "0"},     // no second box the same day
+        {At(kTuesday, 0, 0, 0), 1, 1, "0"},     {At(kTuesday, 0, 2, 0), 1, 1, "0"},
+        {At(kFriday, 0, 0, 30), 2, 1, "1"},     {At(kFriday, 0, 2, 0), 2, 2, "0"},
+    };
+    for (const auto& t : ticks) {
+        Tick(t.now);
+        SCOPED_TRACE(DecodeDateTime(t.now).day);
+        EXPECT_EQ(boxes.shown.size(), t.boxes);
+        EXPECT_EQ(power.calls.size(), t.locks);
+        EXPECT_EQ(Cell(WarnedFlag, 1), t.flag);
+    }
+    EXPECT_EQ(power.calls, Calls(2, "lock"));
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(table.IsClock(1));
+}
+
+TEST_F(SchedulerTick, DailyWarningComesAgainAfterAMissedFiringSecond)
+{
+    readings.warningsOn = true;
+    Daily("10:00:00", "Monday", "Lock");
+    Tick(At(kMonday, 9, 58, 0));
+    // Asleep over the firing second; awake again past the warning window.
+    Tick(At(kMonday, 10, 30, 0));
+    Tick(At(kMonday + 7, 9, 56, 0));
+    EXPECT_EQ(boxes.shown.size(), 2u);
+}
+
+TEST_F(SchedulerTick, CounterCountsDownInBothCellsAndFiresAtZero)
+{
+    readings.warningsOn = true;
+    Counter("00:00:10", "Restart");
+    Counter("00:10:00", "Log off");
+    Counter("01:00:00", "Lock", "0");
+
+    Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(Cell(Schedule, 1), "00:00:09");
+    EXPECT_EQ(Cell(TriggerValue, 1), "00:00:09");
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(Cell(WarnedFlag, 1), "1");
+    EXPECT_TRUE(saved.empty()); // counting down alone saves nothing
+
+    for (int s = 1; s < 9; ++s)
+        Tick(At(kMonday, 9, 0, s));
+    EXPECT_EQ(Cell(TriggerValue, 1), "00:00:01");
+    EXPECT_TRUE(power.calls.empty());
+
+    Tick(At(kMonday, 9, 0, 9));
+    EXPECT_EQ((Calls{"save", "restart"}), power.calls);
+    // Saved with the remaining time of the other counters at that moment.
+    ASSERT_EQ(saved.size(), 1u);
+    ASSERT_EQ(saved[0].size(), 2u);
+    EXPECT_EQ(saved[0][0][TriggerValue], "00:09:51");
+    EXPECT_EQ(saved[0][1][TriggerValue], "01:00:00"); // inactive: kept
+    EXPECT_EQ(Cell(TriggerValue, 1), "00:09:50");
+    EXPECT_EQ(Cell(Schedule, 1), "00:09:50");
+    EXPECT_EQ(boxes.shown.size(), 1u);
+}
+
+TEST_F(SchedulerTick, CounterTextsFollowTheReadingsFormat)
+{
+    readings.format = {"M/d/yyyy", "h:mm:ss tt", "AM", "PM"};
+    Counter("12:20:00 AM", "Lock");
+    Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(Cell(TriggerValue, 1), "12:19:59 AM");
+}
+
+TEST_F(SchedulerTick, BatteryLevelDecidesWarningAndFiring)
+{
+    const struct {
+        const char* name;
+        std::optional<PowerStatus> status;
+        const char* trigger;
+        const char* warnedBefore;
+        bool fires;
+        bool box;
+        const char* warnedAfter;
+    } cases[] = {
+        {"mains counts as 100", PowerStatus{1, 15}, "15", "1", false, false, "0"},
+        {"battery at 20 warns", PowerStatus{0, 20}, "15", "0", false, true, "1"},
+        {"battery at 15 warns and fires", PowerStatus{0, 15}, "15", "0", true, true, ""},
+        {"already warned", PowerStatus{0, 10}, "5", "1", false, false, "1"},
+        {"fires above the warning level", PowerStatus{0, 50}, "50", "0", true, false, ""},
+        {"unknown line status is battery", PowerStatus{255, 15}, "15", "0", true, true, ""},
+        {"unknown level 255", PowerStatus{0, 255}, "99", "1", false, false, "0"},
+        {"failed query counts as 100", std::nullopt, "99", "1", false, false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.Reset();
+        power.calls.clear();
+        boxes.shown.clear();
+        readings.warningsOn = true;
+        readings.powerStatus = c.status;
+        Battery(c.trigger, "Hibernate", c.warnedBefore);
+        Tick(At(kMonday, 9, 0, 0));
+        EXPECT_EQ(power.calls, c.fires ? (Calls{"save", "hibernate"}) : Calls{});
+        EXPECT_EQ(table.IsClock(1), !c.fires);
+        EXPECT_EQ(Cell(WarnedFlag, 1), c.warnedAfter);
+        ASSERT_EQ(boxes.shown.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxes.shown[0].text,
+                      "You are scheduled to Hibernate soon since your battery has less then 20% power!");
+        }
+    }
+}
+
+TEST_F(SchedulerTick, BatteryWarnsAgainAfterThePowerWasPluggedIn)
+{
+    readings.warningsOn = true;
+    Battery("10", "Lock");
+    for (const PowerStatus status : {PowerStatus{0, 20}, PowerStatus{0, 19}, PowerStatus{1, 19}, PowerStatus{0, 18}}) {
+        readings.powerStatus = status;
+        Tick(At(kMonday, 9, 0, 0));
+    }
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_TRUE(power.calls.empty());
+}
+
+TEST_F(SchedulerTick, IdleClockWarnsResetsAndFires)
+{
+    readings.warningsOn = true;
+    Idle("00:10:00", "Lock");
+    const struct {
+        std::int32_t idle;
+        std::size_t boxes;
+        std::size_t locks;
+        const char* flag;
+    } ticks[] = {
+        {299'999, 0, 0, "0"}, // five minutes apart to the millisecond is not under five
+        {300'001, 1, 0, "1"}, {400'000, 1, 0, "1"}, {999, 1, 0, "0"}, // any input clears the warning
+        {300'500, 2, 0, "1"}, {599'001, 2, 1, "1"},                   // within a second of the trigger: fires and stays
+        {601'000, 2, 1, "1"},
+    };
+    for (const auto& t : ticks) {
+        readings.idleMilliseconds = t.idle;
+        Tick(At(kMonday, 9, 0, 0));
+        SCOPED_TRACE(t.idle);
+        EXPECT_EQ(boxes.shown.size(), t.boxes);
+        EXPECT_EQ(power.calls.size(), t.locks);
+        EXPECT_EQ(Cell(WarnedFlag, 1), t.flag);
+    }
+    EXPECT_EQ(boxes.shown[0].text, "You are scheduled to Lock in less then 5 minutes of idle time! Move a mouse "
+                                   "cursor or press any keyboard button to reset idle timer.");
+    EXPECT_TRUE(table.IsClock(1));
+    EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(SchedulerTick, IdleSpansThatAreNoTimeOfDayNeitherStopNorFire)
+{
+    const struct {
+        std::optional<std::int32_t> idle;
+        const char* flag;
+    } cases[] = {
+        {-20, "0"},        // input between the two readings: just active
+        {86'400'000, "1"}, // a day or more: beyond every trigger
+        {2'000'000'000, "1"},
+        {std::nullopt, "1"}, // cannot be read
+    };
+    for (const auto& c : cases) {
+        table.Reset();
+        Idle("00:05:00", "Lock");
+        table.SetCell(WarnedFlag, 1, "1");
+        readings.idleMilliseconds = c.idle;
+        for (int s = 0; s < 3; ++s)
+            EXPECT_NO_THROW(Tick(At(kMonday, 9, 0, s)));
+        EXPECT_EQ(Cell(WarnedFlag, 1), c.flag);
+    }
+    EXPECT_TRUE(power.calls.empty());
+    EXPECT_EQ(idleUnavailable, 1); // once per run, not every tick
+}
+
+TEST_F(SchedulerTick, UnreadableIdleTimeIsNotToldWithoutAnActiveIdleClock)
+{
+    Add(ClockKind::IdleTime, "Idle time", "00:10:00", "Lock", "", "0");
+    Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(idleUnavailable, 0);
+}
+
+TEST_F(SchedulerTick, ClocksFiringInOneTickRunInRowOrder)
+{
+    Counter("00:00:01", "Restart");
+    Once("2026-12-14 09:00:00", "Shutdown");
+    Daily("09:00:00", "Monday", "Lock");
+    Counter("00:00:01", "Log off");
+    Tick(At(kMonday, 9, 0, 0, 300));
+    // Each removed row's successor moved up and was still visited.
+    EXPECT_EQ((Calls{"save", "restart", "save", "shutdown", "lock", "save", "logoff"}), power.calls);
+    ASSERT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.PlainCellText(Occurrence, 1), "Daily");
+    ASSERT_EQ(saved.size(), 3u);
+    EXPECT_EQ(saved[2].size(), 1u);
+}
+
+TEST_F(SchedulerTick, ResumedTickTouchesOnlyItsOwnClockWhenARowAboveWasRemoved)
+{
+    readings.warningsOn = true;
+    Once("2026-12-14 09:58:01", "Restart", "1"); // fires inside the box
+    Counter("00:00:01", "Shutdown");             // warns and reaches zero in the same visit
+    Daily("18:00:00", "Monday", "Lock");         // must stay untouched
+    Counter("01:00:00", "Log off");
+    const RowCells daily = Rows()[2];
+
+    boxes.whileOpen = [this] { Tick(At(kMonday, 9, 58, 1)); };
+    Tick(At(kMonday, 9, 58, 0));
+
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ((Calls{"save", "restart", "save", "shutdown"}), power.calls);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], daily);
+    EXPECT_EQ(rows[1][TriggerValue], "00:59:58"); // the nested tick and the resumed one
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].size(), 2u);
+}
+
+TEST_F(SchedulerTick, ResumedTickGoesOnWithTheNextRowWhenItsOwnIsGone)
+{
+    readings.warningsOn = true;
+    Counter("00:00:01", "Shutdown");
+    Daily("18:00:00", "Monday", "Lock");
+    Counter("01:00:00", "Log off");
+    const RowCells daily = Rows()[1];
+
+    boxes.whileOpen = [this] {
+        Tick(At(kMonday, 9, 58, 1));
+        Tick(At(kMonday, 9, 58, 2)); // the counter fires here
+    };
+    Tick(At(kMonday, 9, 58, 0));
+
+    EXPECT_EQ((Calls{"save", "shutdown"}), power.calls);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], daily);
+    EXPECT_EQ(rows[1][TriggerValue], "00:59:57");
+}
+
+TEST_F(SchedulerTick, FailedSaveEndsTheTickWithoutTheOperation)
+{
+    Counter("00:00:01", "Restart");
+    Counter("01:00:00", "Lock");
+    failSave = true;
+    EXPECT_THROW(Tick(At(kMonday, 9, 0, 0)), AppError);
+    EXPECT_TRUE(power.calls.empty());
+    ASSERT_EQ(Rows().size(), 1u); // the fired clock has left the table
+    EXPECT_EQ(Cell(TriggerValue, 1), "01:00:00");
+
+    failSave = false;
+    Tick(At(kMonday, 9, 0, 1));
+    EXPECT_EQ(Cell(TriggerValue, 1), "00:59:59");
+}
+
+TEST_F(SchedulerTick, UnreadableClocksArePassedByAndToldOnce)
+{
+    readings.warningsOn = true;
+    readings.idleMilliseconds = 0;
+    readings.powerStatus = PowerStatus{0, 10};
+    Once("tomorrow", "Lock");
+    Daily("noonish", "Monday", "Lock");
+    Idle("x", "Lock");
+    Battery("many", "Lock");
+    Counter("soon", "Lock");
+    Add(ClockKind::Counter, "Count timer", "00:00:01", "Lock", "", "yes");
+    Counter("00:10:00", "Log off", "1", "1");
+    auto before = Rows();
+    for (int s = 0; s < 3; ++s)
+        EXPECT_NO_THROW(Tick(At(kMonday, 9, 0, s)));
+
+    ASSERT_EQ(notices.size(), 6u);
+    EXPECT_EQ(notices[4], "The clock in row 5 cannot be read and will not run: 'soon' is not a valid time");
+    EXPECT_TRUE(power.calls.empty());
+    // Only the readable counter moved.
+    before[6][Schedule] = before[6][TriggerValue] = "00:09:57";
+    EXPECT_EQ(Rows(), before);
+}
+
+TEST_F(SchedulerTick, FailedReadingsSkipTheTickAndAreToldOnce)
+{
+    Counter("01:00:00", "Lock");
+    SchedulerServices services = Services();
+    services.read = []() -> TickReadings { throw AppError("Invalid data type for 'Warning'"); };
+    Scheduler failing(table, services);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NO_THROW(failing.TimerAlarmTimer());
+    EXPECT_EQ(notices,
+              std::vector<std::string>{"The scheduler cannot take its readings: Invalid data type for 'Warning'"});
+    EXPECT_EQ(Cell(TriggerValue, 1), "01:00:00");
+}
+
+} // namespace
+} // namespace quorvane
