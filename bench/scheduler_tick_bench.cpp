@@ -44,7 +44,8 @@ void Fill(ScheduleTable& table, int clocks, const RegionalFormat& format)
     for (int i = 0; i < clocks; ++i) {
         const int row = table.RowToWrite(true);
         const int minute = i % 60;
-        std::string kind, occurrence, trigger, days;
+        std::string_view kind = ClockKind::Counter;
+        std::string occurrence, trigger, days;
         switch (i % 5) {
         case 0: // once, some days ahead
             kind = ClockKind::SpecificTime;
@@ -77,7 +78,7 @@ void Fill(ScheduleTable& table, int clocks, const RegionalFormat& format)
         table.SetCell(Occurrence, row, occurrence + std::string(kCentreMarkup));
         table.SetCell(Schedule, row, trigger);
         table.SetImageCell(ActiveImage, row, Image::Active);
-        table.SetCell(KindCode, row, kind);
+        table.SetCell(KindCode, row, std::string(kind));
         table.SetCell(ActiveFlag, row, "1");
         table.SetCell(OperationName, row, "Shutdown");
         table.SetCell(TriggerValue, row, trigger);

@@ -196,6 +196,8 @@ int Scheduler::VisitSpecificTime(int row, Tick& tick)
 
 int Scheduler::VisitIdleTime(int row, Tick& tick)
 {
+    // Without an idle reading the clock can neither warn nor fire; the user
+    // is told once per run.
     if (!tick.readings.idleMilliseconds) {
         tick.idleUnavailable = true;
         return row + 1;
