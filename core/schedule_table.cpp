@@ -187,17 +187,45 @@ void ScheduleTable::Reset() { ReplaceDataRows({}); }
 void ScheduleTable::ReplaceDataRows(std::vector<RowCells> rows, std::vector<std::string> extraFields)
 {
     const bool withExtras = extraFields.size() == rows.size();
+    std::size_t i = 0;
+    ReplaceDataRows(
+        [&](RowCells& cells, std::string& extra) {
+            if (i == rows.size())
+                return false;
+            cells = std::move(rows[i]);
+            if (withExtras)
+                extra = std::move(extraFields[i]);
+            ++i;
+            return true;
+        },
+        rows.size());
+}
+
+void ScheduleTable::ReplaceDataRows(const std::function<bool(RowCells& cells, std::string& extraFields)>& next,
+                                    std::size_t expected)
+{
     Notify([](TableObserver& o) { o.BeginReset(); });
     rows_.resize(1);
     rows_[0].cells = HeaderTexts();
     rows_[0].image.fill(-1);
-    rows_.reserve(std::max<std::size_t>(rows.size(), 1) + 1);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        Row r = NewRow();
-        r.cells = std::move(rows[i]);
-        if (withExtras)
-            r.extraFields = std::move(extraFields[i]);
-        rows_.push_back(std::move(r));
+    rows_.reserve(std::max<std::size_t>(expected, 1) + 1);
+    try {
+        for (;;) {
+            Row& r = rows_.emplace_back(NewRow());
+            if (!next(r.cells, r.extraFields)) {
+                rows_.pop_back();
+                break;
+            }
+        }
+    } catch (...) {
+        // A failed fill leaves a new table, and the view is told so.
+        rows_.resize(1);
+        rows_.push_back(NewRow());
+        selectedRow_ = 1;
+        lookupHint_ = 0;
+        Notify([](TableObserver& o) { o.EndReset(); });
+        Notify([&](TableObserver& o) { o.SelectionChanged(selectedRow_); });
+        throw;
     }
     if (rows_.size() < 2)
         rows_.push_back(NewRow());

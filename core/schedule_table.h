@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +85,10 @@ public:
     // Replaces all data rows; an empty list leaves one blank row.
     // extraFields is empty or holds one text per row (see ExtraFields).
     void ReplaceDataRows(std::vector<RowCells> rows, std::vector<std::string> extraFields = {});
+    // The same, filled in place row by row until `next` returns false;
+    // `expected` is a hint for the number of rows. For large files.
+    void ReplaceDataRows(const std::function<bool(RowCells& cells, std::string& extraFields)>& next,
+                         std::size_t expected);
 
     // Fields beyond the eleventh that a row's line in the schedule file
     // held, kept as they stood so that a save hands them back to the

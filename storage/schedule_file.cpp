@@ -209,6 +209,7 @@ std::string DecodeField(std::string_view line, std::size_t& at)
 
 void DecodeLine(std::string_view line, RowCells& cells, std::string& extra)
 {
+    extra.clear();
     std::size_t at = 0;
     for (int column = 0; column < kColumnCount; ++column) {
         cells[column] = DecodeField(line, at);
@@ -219,6 +220,54 @@ void DecodeLine(std::string_view line, RowCells& cells, std::string& extra)
     }
     extra.assign(line.substr(at));
 }
+
+// The lines of a file's bytes, decoded one at a time so that a large file
+// goes straight into the table.
+class LineReader {
+public:
+    // Throws "File is empty" for bytes that hold no line.
+    explicit LineReader(std::string_view bytes)
+    {
+        // text_ may point into converted_.
+        if (bytes.empty())
+            return;
+        text_ = TextOfBytes(bytes, converted_);
+        if (text_.empty())
+            throw AppError("File is empty");
+        for (std::size_t i = 0; i < text_.size(); ++i)
+            lines_ += text_[i] == '\n' || (text_[i] == '\r' && (i + 1 == text_.size() || text_[i + 1] != '\n'));
+        lines_ += text_.back() != '\n' && text_.back() != '\r';
+    }
+
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // None for zero bytes.
+    std::size_t ExpectedLines() const { return lines_; }
+
+    bool Next(RowCells& cells, std::string& extra)
+    {
+        if (at_ >= text_.size())
+            return false;
+        std::size_t end = text_.find_first_of("\r\n", at_);
+        std::size_t next;
+        if (end == std::string_view::npos) {
+            end = text_.size();
+            next = end;
+        } else {
+            next = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
+        }
+        DecodeLine(text_.substr(at_, end - at_), cells, extra);
+        at_ = next;
+        return true;
+    }
+
+private:
+    std::string converted_;
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::size_t lines_ = 0;
+};
 
 // ---- Files --------------------------------------------------------------
 
@@ -316,33 +365,27 @@ std::string EncodeScheduleFile(const ScheduleTable& table)
 DecodedScheduleFile DecodeScheduleFile(std::string_view bytes)
 {
     DecodedScheduleFile file;
-    if (bytes.empty())
-        return file;
-    std::string converted;
-    const std::string_view text = TextOfBytes(bytes, converted);
-    if (text.empty())
-        throw AppError("File is empty");
-
-    std::vector<std::string> extras;
-    bool anyExtra = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        std::size_t next;
-        if (end == std::string_view::npos) {
-            end = text.size();
-            next = end;
-        } else {
-            next = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-        }
+    LineReader reader(bytes);
+    file.rows.reserve(reader.ExpectedLines());
+    // Extra fields are rare: keep them aside until the rows are counted.
+    std::vector<std::pair<std::size_t, std::string>> extras;
+    std::string extra;
+    for (;;) {
         RowCells& cells = file.rows.emplace_back();
-        std::string& extra = extras.emplace_back();
-        DecodeLine(text.substr(start, end - start), cells, extra);
-        anyExtra = anyExtra || !extra.empty();
-        start = next;
+        if (!reader.Next(cells, extra)) {
+            file.rows.pop_back();
+            break;
+        }
+        if (!extra.empty()) {
+            extras.emplace_back(file.rows.size() - 1, std::move(extra));
+            extra.clear();
+        }
     }
-    if (anyExtra)
-        file.extraFields = std::move(extras);
+    if (!extras.empty()) {
+        file.extraFields.resize(file.rows.size());
+        for (auto& [row, fields] : extras)
+            file.extraFields[row] = std::move(fields);
+    }
     return file;
 }
 
@@ -357,18 +400,23 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
     if (status.type() == fs::file_type::directory)
         ThrowCannotOpen(listFileName, SystemReason(EISDIR));
 
-    DecodedScheduleFile file = DecodeScheduleFile(ReadWholeFile(path, listFileName));
-    if (file.rows.empty())
+    const std::string bytes = ReadWholeFile(path, listFileName);
+    LineReader reader(bytes);
+    if (reader.ExpectedLines() == 0)
         return;
-    // Check the image cells before the table changes, so that a file that
-    // cannot load leaves the table as new.
-    for (const RowCells& cells : file.rows) {
-        if (!cells[OperationImage].empty()) {
-            StrToInt(cells[OperationImage]);
-            StrToInt(cells[ActiveImage]);
-        }
-    }
-    table.ReplaceDataRows(std::move(file.rows), std::move(file.extraFields));
+    // The image cells are checked as each row comes in; a row that fails
+    // leaves the table as new.
+    table.ReplaceDataRows(
+        [&](RowCells& cells, std::string& extra) {
+            if (!reader.Next(cells, extra))
+                return false;
+            if (!cells[OperationImage].empty()) {
+                StrToInt(cells[OperationImage]);
+                StrToInt(cells[ActiveImage]);
+            }
+            return true;
+        },
+        reader.ExpectedLines());
     for (int row = 1; row < table.RowCount(); ++row) {
         if (!table.Cell(OperationImage, row).empty()) {
             table.AttachImageFromText(OperationImage, row);
