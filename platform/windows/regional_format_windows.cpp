@@ -1,0 +1,126 @@
+#include <cstring>
+#include <iterator>
+
+#include "platform/windows/wide_text.h"
+#include "platform/windows/windows_backends.h"
+
+namespace quorvane::windows_backend {
+namespace {
+
+constexpr const char* kPatternLetters = "dMyhHmst";
+
+bool IsPatternLetter(char c) { return c != '\0' && std::strchr(kPatternLetters, c) != nullptr; }
+
+// Runs of spaces left where an unsupported element was dropped become one.
+std::string Tidy(const std::string& pattern)
+{
+    std::string out;
+    for (char c : pattern) {
+        if (c == ' ' && (out.empty() || out.back() == ' '))
+            continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ')
+        out.pop_back();
+    return out;
+}
+
+std::string Repeat(char letter, std::size_t count) { return std::string(count, letter); }
+
+std::optional<std::string> LocaleText(LCTYPE what)
+{
+    wchar_t buffer[LOCALE_NAME_MAX_LENGTH * 2] = {};
+    const int length = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, buffer, static_cast<int>(std::size(buffer)));
+    if (length <= 0)
+        return std::nullopt;
+    return Narrow(std::wstring(buffer)); // the length counts the terminator
+}
+
+class UserLocaleFormat : public RegionalFormatSource {
+public:
+    RegionalFormat Current() override
+    {
+        RegionalFormat format;
+        if (auto date = LocaleText(LOCALE_SSHORTDATE); date && !PatternFromLocalePicture(*date).empty())
+            format.shortDate = PatternFromLocalePicture(*date);
+        if (auto time = LocaleText(LOCALE_STIMEFORMAT); time && !PatternFromLocalePicture(*time).empty())
+            format.longTime = PatternFromLocalePicture(*time);
+        if (auto am = LocaleText(LOCALE_S1159))
+            format.amDesignator = *am;
+        if (auto pm = LocaleText(LOCALE_S2359))
+            format.pmDesignator = *pm;
+        return format;
+    }
+};
+
+} // namespace
+
+std::string PatternFromLocalePicture(const std::string& picture)
+{
+    std::string out;
+    std::size_t i = 0;
+    while (i < picture.size()) {
+        const char c = picture[i];
+        if (c == '\'') {
+            // Quoted literal text; two quotes stand for one.
+            std::string literal;
+            ++i;
+            while (i < picture.size()) {
+                if (picture[i] == '\'') {
+                    if (i + 1 < picture.size() && picture[i + 1] == '\'') {
+                        literal += '\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                literal += picture[i++];
+            }
+            if (literal.empty() && i >= 2 && picture[i - 2] == '\'' && picture[i - 1] == '\'')
+                literal = "'";
+            // Our patterns have no quoting: literal text that holds a pattern
+            // letter ("HH' h 'mm") would be read as a field, so it becomes a blank.
+            bool clashes = false;
+            for (char l : literal)
+                clashes = clashes || IsPatternLetter(l);
+            out += clashes ? std::string(" ") : literal;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c)
+            ++run;
+        i += run;
+        switch (c) {
+        case 'd':
+            if (run <= 2)
+                out += Repeat('d', run); // day names (ddd, dddd) have no pattern of ours
+            break;
+        case 'M':
+            out += Repeat('M', run == 1 ? 1 : 2); // month names as numbers
+            break;
+        case 'y':
+            out += run <= 2 ? "yy" : "yyyy";
+            break;
+        case 'h':
+        case 'H':
+        case 'm':
+        case 's':
+            out += Repeat(c, run == 1 ? 1 : 2);
+            break;
+        case 't':
+            out += "tt"; // the single-letter designator is shown whole
+            break;
+        case 'g':
+            break; // era
+        default:
+            out += Repeat(c, run);
+            break;
+        }
+    }
+    return Tidy(out);
+}
+
+std::unique_ptr<RegionalFormatSource> CreateRegionalFormatSource() { return std::make_unique<UserLocaleFormat>(); }
+
+} // namespace quorvane::windows_backend

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// The program's texts are UTF-8; Win32 speaks UTF-16.
+namespace quorvane::windows_backend {
+
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& utf16);
+
+} // namespace quorvane::windows_backend

@@ -1,0 +1,196 @@
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/date_time_values.h"
+#include "platform/windows/windows_backends.h"
+
+namespace quorvane::windows_backend {
+namespace {
+
+TEST(WindowsIdleTime, TickDifferenceIsModulo32BitsAndSigned)
+{
+    struct Case {
+        DWORD now, earlier;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {1000, 400, 600},
+        {5, 0xFFFFFFF0u, 21},        // the tick counter wrapped in between
+        {100, 150, -50},             // input arrived between the two readings
+        {0x80000000u, 0, INT32_MIN}, // 24.8 days and more turn negative
+        {0x7FFFFFFFu, 0, INT32_MAX},
+        {0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TickDifference(c.now, c.earlier), c.expected) << c.now << " - " << c.earlier;
+}
+
+struct FakeInput {
+    DWORD tick = 0;
+    DWORD lastInput = 0;
+    BOOL succeeds = TRUE;
+    UINT cbSizeSeen = 0;
+};
+FakeInput* input = nullptr;
+
+DWORD WINAPI FakeGetTickCount() { return input->tick; }
+BOOL WINAPI FakeGetLastInputInfo(PLASTINPUTINFO info)
+{
+    input->cbSizeSeen = info->cbSize;
+    if (!input->succeeds)
+        return FALSE;
+    info->dwTime = input->lastInput;
+    return TRUE;
+}
+
+TEST(WindowsIdleTime, ReadsTickCountMinusLastInput)
+{
+    FakeInput state;
+    input = &state;
+    auto idle = CreateIdleTimeSource({&FakeGetTickCount, &FakeGetLastInputInfo});
+
+    state.tick = 10;
+    state.lastInput = 0xFFFFFC18u; // 1000 ms before the counter wrapped
+    EXPECT_EQ(idle->IdleMilliseconds(), 1010);
+    EXPECT_EQ(state.cbSizeSeen, 8u);
+
+    state.succeeds = FALSE;
+    EXPECT_EQ(idle->IdleMilliseconds(), std::nullopt);
+    input = nullptr;
+}
+
+TEST(WindowsIdleTime, RealReadingIsANonNegativeSpan)
+{
+    auto idle = CreateIdleTimeSource()->IdleMilliseconds();
+    ASSERT_TRUE(idle.has_value());
+    EXPECT_GE(*idle, 0);
+}
+
+TEST(WindowsPowerStatus, RealReadingIsInRangeAndTheSystemsOwn)
+{
+    auto status = CreatePowerStatusSource()->Read();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->acLineStatus == 0 || status->acLineStatus == 1 || status->acLineStatus == 255)
+        << int(status->acLineStatus);
+    EXPECT_TRUE(status->batteryLifePercent <= 100 || status->batteryLifePercent == 255)
+        << int(status->batteryLifePercent);
+    SYSTEM_POWER_STATUS direct{};
+    ASSERT_TRUE(GetSystemPowerStatus(&direct));
+    EXPECT_EQ(status->acLineStatus, direct.ACLineStatus);
+    EXPECT_EQ(status->batteryLifePercent, direct.BatteryLifePercent);
+}
+
+TEST(WindowsLocalClock, AgreesWithTheRuntimesLocalTime)
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    ASSERT_EQ(localtime_s(&local, &seconds), 0);
+    DateTimeParts p;
+    p.year = local.tm_year + 1900;
+    p.month = local.tm_mon + 1;
+    p.day = local.tm_mday;
+    p.hour = local.tm_hour;
+    p.minute = local.tm_min;
+    p.second = local.tm_sec;
+    const DateTime expected = EncodeDateTime(p);
+    const DateTime now = CreateLocalClock()->Now();
+    EXPECT_LT(std::fabs(now - expected) * 86400.0, 3.0);
+}
+
+TEST(WindowsRegionalFormat, LocalePicturesBecomeOurPatterns)
+{
+    struct Case {
+        const char* picture;
+        const char* pattern;
+    };
+    const Case cases[] = {
+        {"M/d/yyyy", "M/d/yyyy"},
+        {"dd.MM.yyyy", "dd.MM.yyyy"},
+        {"yyyy-MM-dd", "yyyy-MM-dd"},
+        {"d/MM/yy", "d/MM/yy"},
+        {"y/M/d", "yy/M/d"},
+        {"yyyyy.MM.dd", "yyyy.MM.dd"},
+        {"dd-MMM-yy", "dd-MM-yy"},
+        {"ddd dd/MM/yyyy", "dd/MM/yyyy"},
+        {"gg yyyy/M/d", "yyyy/M/d"},
+        {"yyyy. MM. dd.", "yyyy. MM. dd."},
+        {"yyyy'\xe5\xb9\xb4'M'\xe6\x9c\x88'd'\xe6\x97\xa5'", "yyyy\xe5\xb9\xb4M\xe6\x9c\x88"
+                                                             "d\xe6\x97\xa5"},
+        {"h:mm:ss tt", "h:mm:ss tt"},
+        {"HH:mm:ss", "HH:mm:ss"},
+        {"tt h:mm:ss", "tt h:mm:ss"},
+        {"H.mm.ss", "H.mm.ss"},
+        {"hh:mm:ss t", "hh:mm:ss tt"},
+        {"HH' h 'mm' min 'ss' s'", "HH mm ss"},
+        {"HH:mm:ss 'Uhr'", "HH:mm:ss"},
+        {"H:mm:ss'-'", "H:mm:ss-"},
+        {"H''mm", "H'mm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PatternFromLocalePicture(c.picture), c.pattern) << c.picture;
+}
+
+TEST(WindowsRegionalFormat, UserLocaleGivesDateAndTimePatterns)
+{
+    const RegionalFormat format = CreateRegionalFormatSource()->Current();
+    // Each holds its fields and no letter that is not one of ours.
+    for (const std::string* pattern : {&format.shortDate, &format.longTime}) {
+        for (char c : *pattern) {
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+                EXPECT_NE(std::string("dMyhHmst").find(c), std::string::npos) << *pattern;
+            }
+        }
+    }
+    EXPECT_NE(format.shortDate.find('d'), std::string::npos) << format.shortDate;
+    EXPECT_NE(format.shortDate.find('M'), std::string::npos) << format.shortDate;
+    EXPECT_NE(format.shortDate.find("yy"), std::string::npos) << format.shortDate;
+    EXPECT_NE(format.longTime.find('m'), std::string::npos) << format.longTime;
+    EXPECT_NE(format.longTime.find('s'), std::string::npos) << format.longTime;
+
+    wchar_t am[100] = {};
+    ASSERT_GT(GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_S1159, am, 100), 0);
+    EXPECT_EQ(format.amDesignator.empty(), am[0] == L'\0');
+}
+
+struct FakeShell {
+    int calls = 0;
+    HWND owner = reinterpret_cast<HWND>(1);
+    std::wstring verb, file;
+    LPCWSTR parameters = L"x", folder = L"x";
+    INT show = -1;
+};
+FakeShell* shell = nullptr;
+
+HINSTANCE WINAPI FakeShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show)
+{
+    ++shell->calls;
+    shell->owner = owner;
+    shell->verb = verb ? verb : L"(null)";
+    shell->file = file ? file : L"(null)";
+    shell->parameters = parameters;
+    shell->folder = folder;
+    shell->show = show;
+    return reinterpret_cast<HINSTANCE>(2); // a failure, which nobody hears of
+}
+
+TEST(WindowsAddressOpener, HandsTheAddressToTheShellToOpen)
+{
+    FakeShell state;
+    shell = &state;
+    CreateAddressOpener({&FakeShellExecuteW})->Open("https://example.org/caf\xc3\xa9?q=1&r=2");
+    EXPECT_EQ(state.calls, 1);
+    EXPECT_EQ(state.owner, nullptr);
+    EXPECT_EQ(state.verb, L"open");
+    EXPECT_EQ(state.file, L"https://example.org/caf\u00e9?q=1&r=2");
+    EXPECT_EQ(state.parameters, nullptr);
+    EXPECT_EQ(state.folder, nullptr);
+    EXPECT_EQ(state.show, SW_SHOW);
+    shell = nullptr;
+}
+
+} // namespace
+} // namespace quorvane::windows_backend
