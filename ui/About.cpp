@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/about_addresses.h"
+#include "ui/gradient_panel.h"
 #include "ui/image_list.h"
 
 using namespace quorvane;
@@ -21,12 +22,10 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     setModal(true);
     setFixedSize(301, 207);
 
-    auto* panel = new QFrame(this);
+    auto* panel = new GradientPanel(Qt::white, QColor(238, 244, 253), Qt::Horizontal, this);
     panel->setObjectName(QStringLiteral("W7Panel1"));
+    panel->SetBottomLine(QColor(0xa9, 0xbc, 0xd6));
     panel->setGeometry(0, 0, 301, 137);
-    panel->setStyleSheet(QStringLiteral("#W7Panel1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                        " stop:0 #ffffff, stop:1 rgb(238, 244, 253));"
-                                        " border-bottom: 1px solid #a9bcd6; }"));
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(8, 12, 8, 14);
     column->setSpacing(8);
@@ -48,7 +47,9 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     link.setPixelSize(16);
     link.setUnderline(true);
     Label2->setFont(link);
-    Label2->setStyleSheet(QStringLiteral("color: navy;"));
+    QPalette navy = Label2->palette();
+    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    Label2->setPalette(navy);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->installEventFilter(this);

@@ -25,6 +25,7 @@
 #include "ui/Options.h"
 #include "ui/exception_report.h"
 #include "ui/forms.h"
+#include "ui/gradient_panel.h"
 #include "ui/image_cell_delegate.h"
 #include "ui/schedule_table_model.h"
 #include "ui/tray_hint.h"
@@ -86,7 +87,9 @@ QWidget* ToolbarGroup(QWidget* parent, const QString& caption, std::initializer_
     column->addLayout(row);
     auto* label = new QLabel(caption, group);
     label->setAlignment(Qt::AlignCenter);
-    label->setObjectName(QStringLiteral("ToolbarCaption"));
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, QColor(0x3b, 0x5a, 0x82));
+    label->setPalette(colours);
     column->addWidget(label);
     return group;
 }
@@ -163,13 +166,9 @@ void TFMain::BuildControls()
 
 QWidget* TFMain::BuildToolbar()
 {
-    auto* pager = new QFrame(this);
+    auto* pager = new GradientPanel(QColor(0xf7, 0xfa, 0xfd), QColor(0xdb, 0xe6, 0xf4), Qt::Vertical, this);
     pager->setObjectName(QStringLiteral("AdvToolBarPager1"));
-    pager->setStyleSheet(QStringLiteral(
-        "#AdvToolBarPager1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7fafd, stop:1 #dbe6f4);"
-        " border-bottom: 1px solid #a8bdd8; }"
-        "#ToolbarCaption { color: #3b5a82; font-size: 8pt; }"
-        "QToolButton { padding: 1px 3px; }"));
+    pager->SetBottomLine(QColor(0xa8, 0xbd, 0xd8));
 
     AdvToolBarButton1 = ToolbarButton(pager, QStringLiteral("Add"), "add");
     AddMenu = new QMenu(this);
@@ -203,7 +202,10 @@ QWidget* TFMain::BuildToolbar()
     row->addWidget(ToolbarGroup(pager, QStringLiteral("Clock"), {AdvToolBarButton1, GEdit, GDelete}));
     auto* divider = new QFrame(pager);
     divider->setFrameShape(QFrame::VLine);
-    divider->setStyleSheet(QStringLiteral("color: #b7c8de;"));
+    divider->setFrameShadow(QFrame::Plain);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::WindowText, QColor(0xb7, 0xc8, 0xde));
+    divider->setPalette(line);
     row->addWidget(divider);
     row->addWidget(ToolbarGroup(pager, QStringLiteral("Info"), {AdvToolBarMenuButton1, GAbout}));
     row->addStretch(1);

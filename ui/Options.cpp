@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "storage/settings.h"
+#include "ui/gradient_panel.h"
 #include "ui/image_list.h"
 
 using namespace quorvane;
@@ -21,11 +22,13 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    setObjectName(QStringLiteral("FOptions"));
-    setStyleSheet(QStringLiteral("#FOptions { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                 " stop:0 #ffffff, stop:1 #e9ecf0); }"));
 
-    AdvGroupBox1 = new QGroupBox(QStringLiteral("Startup && warnings"), this);
+    auto* AdvSmoothPanel1 = new GradientPanel(Qt::white, QColor(0xe9, 0xec, 0xf0), Qt::Vertical, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(AdvSmoothPanel1);
+
+    AdvGroupBox1 = new QGroupBox(QStringLiteral("Startup && warnings"), AdvSmoothPanel1);
     CStartWithWin = new QCheckBox(QStringLiteral("Start with Windows"), AdvGroupBox1);
     CStartWithWin->setToolTip(QStringLiteral("Start Quorvane with Windows (minimized)."));
     CWarn = new QCheckBox(QStringLiteral("Warn me 5 mins before executing any operation"), AdvGroupBox1);
@@ -36,10 +39,10 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     boxes->addWidget(CStartWithWin);
     boxes->addWidget(CWarn);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
+    BitBtn1 = new QPushButton(QStringLiteral("OK"), AdvSmoothPanel1);
     BitBtn1->setDefault(true);
     BitBtn1->setAutoDefault(true);
-    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), this);
+    BitBtn2 = new QPushButton(QStringLiteral("Cancel"), AdvSmoothPanel1);
     BitBtn2->setAutoDefault(false);
     connect(BitBtn1, &QPushButton::clicked, this, &TFOptions::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject); // Escape too
@@ -48,7 +51,7 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(AdvSmoothPanel1);
     layout->setContentsMargins(8, 6, 8, 8);
     layout->addWidget(AdvGroupBox1);
     layout->addLayout(buttons);

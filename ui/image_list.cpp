@@ -40,9 +40,13 @@ ImageList::ImageList()
         {"exit", nullptr},
         {"counter", nullptr},
     };
+    // Looking a name up in the bare fallback theme scans its folders and
+    // costs more than the whole window; that theme has no operation icons.
+    const QString theme = QIcon::themeName();
+    const bool desktopTheme = !theme.isEmpty() && theme != QLatin1String("hicolor");
     for (int i = 0; i < Image::Count; ++i) {
         const QIcon own = OwnIcon(entries[i].own);
-        icons_[i] = entries[i].theme ? QIcon::fromTheme(QLatin1String(entries[i].theme), own) : own;
+        icons_[i] = entries[i].theme && desktopTheme ? QIcon::fromTheme(QLatin1String(entries[i].theme), own) : own;
     }
 }
 

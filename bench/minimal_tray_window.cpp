@@ -1,0 +1,27 @@
+// The yardstick of the start-up benchmark: an empty Qt 6 window of the main
+// window's size with a tray icon, and nothing else.
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QWidget window;
+    window.setWindowTitle("Minimal tray window");
+    window.resize(509, 179);
+    window.show();
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setBrush(Qt::blue);
+    painter.drawEllipse(1, 1, 14, 14);
+    painter.end();
+    QSystemTrayIcon tray{QIcon(picture)};
+    tray.setToolTip("Minimal");
+    tray.show();
+    return app.exec();
+}
