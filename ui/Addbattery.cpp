@@ -1,0 +1,75 @@
+#include "ui/Addbattery.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/clock_kind.h"
+#include "ui/app_context.h"
+
+using namespace quorvane;
+
+namespace {
+
+const SimpleEditorLayout kLayout{245, 165, 221, 153, 76, 133, 44, 126, "Label1", "Battery percentage (%):"};
+
+} // namespace
+
+TFBattery::TFBattery(AppContext& context, ImageSource images, QWidget* parent)
+    : SimpleClockEditor(context, std::move(images), kLayout, parent), Label1(CommentLabel)
+{
+    setObjectName(QStringLiteral("FBattery"));
+    setWindowTitle(QStringLiteral("Add clock - battery percentage"));
+    EPercentage = new PercentageSpinBox(AdvSmoothPanel1);
+    EPercentage->setObjectName(QStringLiteral("EPercentage"));
+    EPercentage->setGeometry(152, 99, 69, 22);
+    SetValueControl(EPercentage);
+
+    setTabOrder(CEnabled, COperation);
+    setTabOrder(COperation, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, EComment);
+    setTabOrder(EComment, EPercentage);
+
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void TFBattery::PrepareAdd()
+{
+    PrepareAddCommon(QStringLiteral("Add clock - battery percentage"));
+    EPercentage->setValue(10);
+    EPercentage->SetText(QStringLiteral("10"));
+}
+
+void TFBattery::PrepareEdit(int row)
+{
+    PrepareEditCommon(QStringLiteral("Edit clock - battery percentage"), row);
+    // As the cell holds it; OK brings it into the range.
+    EPercentage->SetText(QString::fromStdString(context_.table->Cell(TriggerValue, row)));
+    FinishEdit(row);
+}
+
+void TFBattery::BitBtn1Click()
+{
+    if (!HibernateAvailable())
+        return;
+    // Enter presses OK while a typed value may still stand outside the
+    // range; the scheduler needs a whole number from 1 to 99.
+    EPercentage->Normalize();
+
+    const std::optional<int> target = RowToWrite();
+    if (!target) {
+        reject();
+        return;
+    }
+    const int row = *target;
+    ScheduleTable& table = *context_.table;
+    WriteLeadingCells(row, "Battery percentage");
+    table.SetCell(Schedule, row, "When power is at " + EPercentage->Text().toStdString() + "%");
+    WriteMiddleCells(row, ClockKind::BatteryPercentage);
+    table.SetCell(TriggerValue, row, EPercentage->Text().toStdString());
+    table.SetCell(WarnedFlag, row, "0");
+    context_.Save();
+    accept();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QDialog>
+
+#include "platform/contract/date_time.h"
+#include "ui/editor_controls.h"
+
+class QCheckBox;
+class QDateTimeEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace quorvane {
+struct AppContext;
+}
+
+// Adds or edits a specific-time clock: once at a date and time, or daily at
+// a time of day on chosen weekdays. OK writes the clock and saves the table.
+class TFClock : public QDialog {
+public:
+    TFClock(quorvane::AppContext& context, quorvane::ImageSource images, QWidget* parent = nullptr);
+
+    // 1: OK adds a clock; 0: OK rewrites the clock opened for editing.
+    std::uint8_t AddNew = 1;
+
+    // Fill the controls for adding, or from a row of the table for editing;
+    // the caller then opens the dialog with exec(). PrepareEdit throws
+    // ConversionError for a flag or a time that does not convert; the
+    // controls set before then keep their new values.
+    void PrepareAdd();
+    void PrepareEdit(int row);
+
+    // Handlers.
+    void CEnabledClick();
+    void COccurrenceChange();
+    void Button1Click();
+    void BitBtn2Click();
+
+    quorvane::DateTime PickerValue() const;
+    void SetPickerValue(quorvane::DateTime value);
+
+    quorvane::GradientPanel* AdvSmoothPanel1;
+    QLabel* Label2;
+    QLineEdit* EComment;
+    QGroupBox* AdvGroupBox1;
+    QCheckBox* CEnabled;
+    QLabel* LOperation;
+    quorvane::OperationComboBox* COperation;
+    QLabel* LOccurrence;
+    QComboBox* COccurrence;
+    QLabel* LDateTime;
+    QDateTimeEdit* DTClock;
+    QLabel* LDaysInWeek;
+    quorvane::CheckListEdit* CheckDays;
+    QPushButton* BitBtn1;
+    QPushButton* BitBtn2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    quorvane::AppContext& context_;
+    quorvane::EditTarget target_;
+};

@@ -1,0 +1,60 @@
+#include "ui/Addcounter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "core/clock_kind.h"
+#include "core/date_time_text.h"
+#include "core/date_time_values.h"
+#include "ui/app_context.h"
+
+using namespace quorvane;
+
+namespace {
+
+const SimpleEditorLayout kLayout{246, 166, 221, 153, 91, 117, 45, 127, "Label2", "Count timer:"};
+
+} // namespace
+
+TFCounter::TFCounter(AppContext& context, ImageSource images, QWidget* parent)
+    : TimeSpanEditor(context, std::move(images), kLayout, parent), Label2(CommentLabel)
+{
+    setObjectName(QStringLiteral("FCounter"));
+    setWindowTitle(QStringLiteral("Add clock - counter"));
+    SetPickerValue(EncodeTime(1, 0, 0, 0));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void TFCounter::PrepareAdd() { PrepareAddSpan(QStringLiteral("Add clock - counter"), EncodeTime(1, 0, 0, 0)); }
+
+void TFCounter::PrepareEdit(int row) { PrepareEditSpan(QStringLiteral("Edit clock - counter"), row); }
+
+void TFCounter::BitBtn1Click()
+{
+    const DateTimeParts span = DecodeTime(PickerValue());
+    if (!HibernateAvailable())
+        return;
+    if (span.hour == 0 && span.minute == 0 && span.second < 5) {
+        context_.boxes->Show("Minimum counter time is 5 sec!", "Minimum counter time", MessageIcon::Warning,
+                             MessageButtons::Ok);
+        return;
+    }
+
+    const std::optional<int> target = RowToWrite();
+    if (!target) {
+        reject();
+        return;
+    }
+    const int row = *target;
+    ScheduleTable& table = *context_.table;
+    const RegionalFormat format = context_.Format();
+    WriteLeadingCells(row, "Count timer");
+    table.SetCell(Schedule, row, TimeText(PickerValue(), format));
+    WriteMiddleCells(row, ClockKind::Counter);
+    table.SetCell(TriggerValue, row, TimeText(PickerValue(), format));
+    table.SetCell(Days, row, DateTimeText(context_.Now(), format));
+    table.SetCell(WarnedFlag, row, "0");
+    context_.Save();
+    accept();
+}

@@ -1,0 +1,59 @@
+#include "ui/Addidle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include "core/clock_kind.h"
+#include "core/date_time_text.h"
+#include "core/date_time_values.h"
+#include "ui/app_context.h"
+
+using namespace quorvane;
+
+namespace {
+
+const SimpleEditorLayout kLayout{254, 166, 229, 161, 96, 117, 48, 130, "Label2", "Idle time:"};
+
+} // namespace
+
+TFIdleTime::TFIdleTime(AppContext& context, ImageSource images, QWidget* parent)
+    : TimeSpanEditor(context, std::move(images), kLayout, parent), Label2(CommentLabel)
+{
+    setObjectName(QStringLiteral("FIdleTime"));
+    setWindowTitle(QStringLiteral("Add clock - idle time"));
+    SetPickerValue(EncodeTime(0, 10, 0, 0));
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+}
+
+void TFIdleTime::PrepareAdd() { PrepareAddSpan(QStringLiteral("Add clock - idle time"), EncodeTime(0, 10, 0, 0)); }
+
+void TFIdleTime::PrepareEdit(int row) { PrepareEditSpan(QStringLiteral("Edit clock - idle time"), row); }
+
+void TFIdleTime::BitBtn1Click()
+{
+    const DateTimeParts span = DecodeTime(PickerValue());
+    if (!HibernateAvailable())
+        return;
+    if (span.hour == 0 && span.minute < 5) {
+        context_.boxes->Show("Minimum idle time is 5 min!", "Minimum idle time", MessageIcon::Warning,
+                             MessageButtons::Ok);
+        return;
+    }
+
+    const std::optional<int> target = RowToWrite();
+    if (!target) {
+        reject();
+        return;
+    }
+    const int row = *target;
+    ScheduleTable& table = *context_.table;
+    const RegionalFormat format = context_.Format();
+    WriteLeadingCells(row, "Idle time");
+    table.SetCell(Schedule, row, TimeText(PickerValue(), format));
+    WriteMiddleCells(row, ClockKind::IdleTime);
+    table.SetCell(TriggerValue, row, TimeText(PickerValue(), format));
+    table.SetCell(WarnedFlag, row, "0");
+    context_.Save();
+    accept();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/clock_editor_base.h"
+
+// Adds or edits an idle-time clock: a span without keyboard or mouse input.
+class TFIdleTime : public quorvane::TimeSpanEditor {
+public:
+    TFIdleTime(quorvane::AppContext& context, quorvane::ImageSource images, QWidget* parent = nullptr);
+
+    // Fill the controls; the caller then opens the dialog with exec().
+    // PrepareEdit throws ConversionError for a flag or span that does not
+    // convert; the controls set before then keep their new values.
+    void PrepareAdd();
+    void PrepareEdit(int row);
+
+    void BitBtn1Click();
+
+    QLabel* Label2;
+};

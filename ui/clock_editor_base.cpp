@@ -1,0 +1,189 @@
+#include "ui/clock_editor_base.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimeEdit>
+
+#include "core/clock_kind.h"
+#include "core/date_time_text.h"
+#include "core/date_time_values.h"
+#include "core/power_actions.h"
+#include "core/text_conversion.h"
+#include "ui/app_context.h"
+
+namespace quorvane {
+
+namespace {
+
+template <typename W> W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* label = Named(new QLabel(text, parent), name);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout,
+                                     QWidget* parent)
+    : QDialog(parent), context_(context)
+{
+    AdvSmoothPanel1 = SetUpEditorWindow(*this, layout.clientWidth, layout.clientHeight);
+    QWidget* panel = AdvSmoothPanel1;
+
+    CommentLabel = MakeLabel(panel, layout.commentLabelName, QStringLiteral("Comment:"), 12, 16);
+    EComment = Named(new QLineEdit(panel), "EComment");
+    EComment->setGeometry(80, 13, layout.commentWidth, 21);
+
+    AdvGroupBox1 = Named(new QGroupBox(panel), "AdvGroupBox1");
+    AdvGroupBox1->setGeometry(12, 40, layout.groupWidth, 89);
+    QWidget* group = AdvGroupBox1;
+
+    CEnabled = Named(new QCheckBox(QStringLiteral("Active"), group), "CEnabled");
+    CEnabled->move(11, 6);
+    CEnabled->adjustSize();
+    CEnabled->setChecked(true);
+
+    LOperation = MakeLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32);
+    COperation = Named(new OperationComboBox(std::move(images), group), "COperation");
+    COperation->setGeometry(layout.operationX, 29, layout.operationWidth, 22);
+
+    LDateTime = MakeLabel(group, "LDateTime", QString::fromLatin1(layout.valueLabel), 12, 62);
+
+    BitBtn1 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), panel),
+                    "BitBtn1");
+    BitBtn1->setGeometry(layout.okX, 135, 76, 25);
+    BitBtn1->setDefault(true);
+    BitBtn2 =
+        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), panel),
+              "BitBtn2");
+    BitBtn2->setGeometry(layout.cancelX, 135, 75, 25);
+
+    connect(CEnabled, &QCheckBox::clicked, this, [this] { CEnabledClick(); });
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SimpleClockEditor::SetValueControl(QWidget* control) { value_ = control; }
+
+void SimpleClockEditor::CEnabledClick()
+{
+    const bool on = CEnabled->isChecked();
+    LOperation->setEnabled(on);
+    LDateTime->setEnabled(on);
+    COperation->setEnabled(on);
+    if (value_)
+        value_->setEnabled(on);
+}
+
+void SimpleClockEditor::PrepareAddCommon(const QString& caption)
+{
+    setWindowTitle(caption);
+    AddNew = 1;
+    target_.Forget();
+    EComment->setText(QString());
+    CEnabled->setChecked(true);
+    CEnabledClick();
+    COperation->setCurrentIndex(0);
+}
+
+void SimpleClockEditor::PrepareEditCommon(const QString& caption, int row)
+{
+    const ScheduleTable& table = *context_.table;
+    setWindowTitle(caption);
+    EComment->setText(QString::fromStdString(table.Cell(Comment, row)));
+    CEnabled->setChecked(StrToBool(table.Cell(ActiveFlag, row)));
+    CEnabledClick();
+    COperation->SelectIgnoringCase(QString::fromStdString(table.Cell(OperationName, row)));
+}
+
+void SimpleClockEditor::FinishEdit(int row)
+{
+    AddNew = 0;
+    target_.Remember(*context_.table, row);
+}
+
+std::optional<int> SimpleClockEditor::RowToWrite() { return target_.RowToWrite(context_, AddNew != 0); }
+
+bool SimpleClockEditor::HibernateAvailable()
+{
+    return CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes);
+}
+
+void SimpleClockEditor::WriteLeadingCells(int row, const char* occurrence)
+{
+    ScheduleTable& table = *context_.table;
+    WriteOperationImage(table, row, COperation->currentText());
+    table.SetCell(Occurrence, row, std::string(occurrence) + std::string(kCentreMarkup));
+}
+
+void SimpleClockEditor::WriteMiddleCells(int row, std::string_view kindCode)
+{
+    ScheduleTable& table = *context_.table;
+    table.SetCell(Comment, row, EComment->text().toStdString());
+    WriteActiveImage(table, row, CEnabled->isChecked());
+    table.SetCell(KindCode, row, std::string(kindCode));
+    table.SetCell(ActiveFlag, row, CEnabled->isChecked() ? "1" : "0");
+    table.SetCell(OperationName, row, COperation->currentText().toStdString());
+}
+
+void SimpleClockEditor::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    CentreOnDesktop(*this);
+}
+
+TimeSpanEditor::TimeSpanEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout,
+                               QWidget* parent)
+    : SimpleClockEditor(context, std::move(images), layout, parent)
+{
+    DTClock = Named(new QTimeEdit(AdvGroupBox1), "DTClock");
+    DTClock->setTimeSpec(Qt::UTC);
+    DTClock->setGeometry(layout.operationX, 59, layout.operationWidth, 22);
+    SetValueControl(DTClock);
+
+    setTabOrder(CEnabled, COperation);
+    setTabOrder(COperation, DTClock);
+    setTabOrder(DTClock, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    setTabOrder(BitBtn2, EComment);
+}
+
+DateTime TimeSpanEditor::PickerValue() const
+{
+    const QTime t = DTClock->time();
+    return EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+}
+
+void TimeSpanEditor::SetPickerValue(DateTime timeOfDay)
+{
+    const DateTimeParts p = DecodeTime(timeOfDay);
+    DTClock->setTime(QTime(p.hour, p.minute, p.second, p.millisecond));
+}
+
+void TimeSpanEditor::PrepareAddSpan(const QString& caption, DateTime span)
+{
+    DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
+    PrepareAddCommon(caption);
+    SetPickerValue(span);
+}
+
+void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
+{
+    DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
+    PrepareEditCommon(caption, row);
+    SetPickerValue(StrToTime(context_.table->Cell(TriggerValue, row), context_.Format()));
+    FinishEdit(row);
+}
+
+} // namespace quorvane

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QIcon>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include "core/schedule_table.h"
+#include "platform/contract/date_time.h"
+#include "platform/contract/regional_format.h"
+
+class QDialog;
+class QListWidget;
+
+namespace quorvane {
+
+struct AppContext;
+
+// Image n of the main window's image list; the editors draw their
+// operation items with images 0 to 4.
+using ImageSource = std::function<QIcon(int index)>;
+
+inline constexpr int kImageSize = 16;
+
+// The editors' pickers hold the naive local values of the schedule, so they
+// work in UTC, where no daylight-saving gap can shift or refuse a value.
+QDateTime ToPickerValue(DateTime value);
+DateTime FromPickerValue(const QDateTime& value);
+
+// The user's date and time patterns as QDateTimeEdit display formats.
+QString PickerDateTimeFormat(const RegionalFormat& format);
+QString PickerTimeFormat(const RegionalFormat& format);
+
+// Editors' gradient background, standing for the window's client area.
+class GradientPanel : public QWidget {
+public:
+    explicit GradientPanel(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Draws an operation item: its image at (left + 1, top + 1) and its text at
+// (left + image width + 4, top + 2), each item 18 pixels high.
+class OperationItemDelegate : public QStyledItemDelegate {
+public:
+    OperationItemDelegate(ImageSource images, QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static constexpr int kItemHeight = 18;
+
+private:
+    ImageSource images_;
+};
+
+// The operation list of every editor: "Shutdown" to "Hibernate", not
+// editable; the closed box draws its item the same way as the list.
+class OperationComboBox : public QComboBox {
+public:
+    OperationComboBox(ImageSource images, QWidget* parent);
+
+    // The item whose text equals the given one without regard to letter
+    // case; none selected when there is no such item.
+    void SelectIgnoringCase(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ImageSource images_;
+};
+
+// An edit with a drop-down list of the seven weekdays as check boxes. The
+// field shows the ticked days' names joined by ","; it also takes typed
+// text, which is what the owner reads.
+class CheckListEdit : public QComboBox {
+public:
+    explicit CheckListEdit(QWidget* parent);
+
+    QString Text() const;
+    // Unticks every day, then ticks each day named between the commas;
+    // other names are passed over. The field shows the text as given.
+    void SetText(const QString& text);
+
+    std::array<bool, 7> Ticked() const;
+    // As the user's click in the list: the field then shows the ticked days.
+    void SetTicked(int day, bool ticked);
+
+    QListWidget* List() const { return list_; }
+
+    void showPopup() override;
+    void hidePopup() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void TickFromText(const QString& text);
+    void ShowTickedDays();
+
+    QListWidget* list_;
+    bool settingByProgram_ = false;
+};
+
+// A whole number from 1 to 99. A typed value outside the range is accepted
+// while typing and replaced by the nearer bound when it is interpreted
+// (focus lost, Enter, or Normalize).
+class PercentageSpinBox : public QSpinBox {
+public:
+    explicit PercentageSpinBox(QWidget* parent);
+
+    // The field's text as it stands, unchecked.
+    QString Text() const;
+    void SetText(const QString& text);
+    // Turns whatever the field holds into a value of the range.
+    void Normalize();
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+};
+
+// Window set-up shared by the four editors: tool window with a close button
+// only, fixed client size, the Tahoma 8 point font, the gradient panel.
+GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight);
+// Places the dialog at the centre of the desktop.
+void CentreOnDesktop(QDialog& dialog);
+
+// Follows the clock that an editor was opened for. Edit remembers its row's
+// identity; OK finds the row again, since a tick may remove or move rows
+// while the dialog is open.
+class EditTarget {
+public:
+    void Remember(const ScheduleTable& table, int row) { id_ = table.IdOfRow(row); }
+    void Forget() { id_.reset(); }
+    // The row that OK writes: a new or reused blank row when adding, the
+    // remembered clock's row when editing, or none when that clock is gone
+    // (the user has then been told).
+    std::optional<int> RowToWrite(AppContext& context, bool addNew) const;
+
+private:
+    std::optional<RowId> id_;
+};
+
+// The cells that every editor writes the same way.
+void WriteOperationImage(ScheduleTable& table, int row, const QString& operation);
+void WriteActiveImage(ScheduleTable& table, int row, bool active);
+
+} // namespace quorvane
