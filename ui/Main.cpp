@@ -30,24 +30,7 @@
 #include "ui/schedule_table_model.h"
 #include "ui/tray_hint.h"
 
-// The clock editors: a command whose editor is not part of the build does
-// nothing.
-#if __has_include("ui/Addclock.h")
-#include "ui/Addclock.h"
-#define QUORVANE_HAS_CLOCK_EDITOR 1
-#endif
-#if __has_include("ui/Addcounter.h")
-#include "ui/Addcounter.h"
-#define QUORVANE_HAS_COUNTER_EDITOR 1
-#endif
-#if __has_include("ui/Addidle.h")
-#include "ui/Addidle.h"
-#define QUORVANE_HAS_IDLE_EDITOR 1
-#endif
-#if __has_include("ui/Addbattery.h")
-#include "ui/Addbattery.h"
-#define QUORVANE_HAS_BATTERY_EDITOR 1
-#endif
+#include "ui/edit_dispatch.h"
 
 using namespace quorvane;
 
@@ -340,78 +323,29 @@ void TFMain::AdvToolBarButton1Click() { Specifictime1Click(); }
 
 void TFMain::Specifictime1Click()
 {
-#ifdef QUORVANE_HAS_CLOCK_EDITOR
-    if (FClock) {
-        FClock->PrepareAdd();
-        FClock->exec();
-    }
-#endif
+    if (FClock)
+        AddSpecificTimeClock(*FClock);
 }
 
 void TFMain::Counter1Click()
 {
-#ifdef QUORVANE_HAS_COUNTER_EDITOR
-    if (FCounter) {
-        FCounter->PrepareAdd();
-        FCounter->exec();
-    }
-#endif
+    if (FCounter)
+        AddCounterClock(*FCounter);
 }
 
 void TFMain::Idletime1Click()
 {
-#ifdef QUORVANE_HAS_IDLE_EDITOR
-    if (FIdleTime) {
-        FIdleTime->PrepareAdd();
-        FIdleTime->exec();
-    }
-#endif
+    if (FIdleTime)
+        AddIdleTimeClock(*FIdleTime);
 }
 
 void TFMain::Baterypercentage1Click()
 {
-#ifdef QUORVANE_HAS_BATTERY_EDITOR
-    if (FBattery) {
-        FBattery->PrepareAdd();
-        FBattery->exec();
-    }
-#endif
+    if (FBattery)
+        AddBatteryClock(*FBattery);
 }
 
-void TFMain::SG1DblClick()
-{
-    const int row = table_->SelectedRow();
-    const std::string kind = table_->Cell(KindCode, row);
-    if (kind == ClockKind::SpecificTime) {
-#ifdef QUORVANE_HAS_CLOCK_EDITOR
-        if (FClock) {
-            FClock->PrepareEdit(row);
-            FClock->exec();
-        }
-#endif
-    } else if (kind == ClockKind::IdleTime) {
-#ifdef QUORVANE_HAS_IDLE_EDITOR
-        if (FIdleTime) {
-            FIdleTime->PrepareEdit(row);
-            FIdleTime->exec();
-        }
-#endif
-    } else if (kind == ClockKind::BatteryPercentage) {
-#ifdef QUORVANE_HAS_BATTERY_EDITOR
-        if (FBattery) {
-            FBattery->PrepareEdit(row);
-            FBattery->exec();
-        }
-#endif
-    } else if (kind == ClockKind::Counter) {
-#ifdef QUORVANE_HAS_COUNTER_EDITOR
-        if (FCounter) {
-            FCounter->PrepareEdit(row);
-            FCounter->exec();
-        }
-#endif
-    }
-}
+void TFMain::SG1DblClick() { OpenEditorForSelectedRow(*table_, {FClock, FCounter, FIdleTime, FBattery}); }
 
 void TFMain::GEditClick() { SG1DblClick(); }
 

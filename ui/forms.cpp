@@ -1,6 +1,10 @@
 #include "ui/form_creation.h"
 
 #include "ui/About.h"
+#include "ui/Addbattery.h"
+#include "ui/Addclock.h"
+#include "ui/Addcounter.h"
+#include "ui/Addidle.h"
 #include "ui/Main.h"
 #include "ui/Options.h"
 
@@ -17,9 +21,13 @@ namespace quorvane {
 void CreateForms(AppContext& context, const QStringList& arguments)
 {
     FMain = new TFMain(context, arguments);
-    // The clock editors take their places here, in this order:
-    // FClock (TFClock), FCounter (TFCounter), FIdleTime (TFIdleTime),
-    // FBattery (TFBattery).
+    // The editors draw their operations with the main window's images.
+    const ImageList& images = FMain->ImageList1();
+    const ImageSource imageSource = [&images](int index) { return images.Icon(index); };
+    FClock = new TFClock(context, imageSource);
+    FCounter = new TFCounter(context, imageSource);
+    FIdleTime = new TFIdleTime(context, imageSource);
+    FBattery = new TFBattery(context, imageSource);
     FOptions = new TFOptions(context);
     FAbout = new TFAbout(context);
 }
@@ -30,7 +38,14 @@ void DestroyForms()
     FAbout = nullptr;
     delete FOptions;
     FOptions = nullptr;
-    // The clock editors are deleted here, before the main window.
+    delete FBattery;
+    FBattery = nullptr;
+    delete FIdleTime;
+    FIdleTime = nullptr;
+    delete FCounter;
+    FCounter = nullptr;
+    delete FClock;
+    FClock = nullptr;
     delete FMain;
     FMain = nullptr;
 }
@@ -40,7 +55,14 @@ std::vector<std::pair<const char*, QWidget*>> ExistingForms()
     std::vector<std::pair<const char*, QWidget*>> forms;
     if (FMain)
         forms.emplace_back("FMain", FMain);
-    // The clock editors are listed here.
+    if (FClock)
+        forms.emplace_back("FClock", FClock);
+    if (FCounter)
+        forms.emplace_back("FCounter", FCounter);
+    if (FIdleTime)
+        forms.emplace_back("FIdleTime", FIdleTime);
+    if (FBattery)
+        forms.emplace_back("FBattery", FBattery);
     if (FOptions)
         forms.emplace_back("FOptions", FOptions);
     if (FAbout)
