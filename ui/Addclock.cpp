@@ -111,7 +111,18 @@ TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent) : QDi
 
 DateTime TFClock::PickerValue() const { return FromPickerValue(DTClock->dateTime()); }
 
-void TFClock::SetPickerValue(DateTime value) { DTClock->setDateTime(ToPickerValue(value)); }
+void TFClock::SetPickerValue(DateTime value) { SetPicker(ToPickerValue(value)); }
+
+void TFClock::SetPicker(const QDateTime& value)
+{
+    // A time-only picker pins its date range to the date it holds; lift the
+    // pin so that any value can be set, then pin the new date again.
+    DTClock->clearMinimumDateTime();
+    DTClock->clearMaximumDateTime();
+    DTClock->setDateTime(value);
+    if (!(DTClock->displayedSections() & QDateTimeEdit::DateSections_Mask))
+        DTClock->setDateRange(value.date(), value.date());
+}
 
 void TFClock::PrepareAdd()
 {
@@ -180,7 +191,7 @@ void TFClock::COccurrenceChange()
     const QDateTime value = DTClock->dateTime();
     DTClock->setDisplayFormat(once ? PickerDateTimeFormat(format) : PickerTimeFormat(format));
     // A new display format must not change the value the picker holds.
-    DTClock->setDateTime(value);
+    SetPicker(value);
     LDateTime->setText(once ? QStringLiteral("Date & Time:") : QStringLiteral("Time:"));
     LDateTime->adjustSize();
     LDaysInWeek->setEnabled(!once);

@@ -63,6 +63,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void SetPicker(const QDateTime& value);
+
     quorvane::AppContext& context_;
     quorvane::EditTarget target_;
 };

@@ -22,8 +22,8 @@ protected:
     // The controls that the Active box and the occurrence switch on and off.
     std::vector<bool> ScheduleControlsEnabled() const
     {
-        return {editor_.LOperation->isEnabled(),   editor_.COperation->isEnabled(), editor_.LOccurrence->isEnabled(),
-                editor_.COccurrence->isEnabled(),  editor_.DTClock->isEnabled(),    editor_.LDateTime->isEnabled(),
+        return {editor_.LOperation->isEnabled(),  editor_.COperation->isEnabled(), editor_.LOccurrence->isEnabled(),
+                editor_.COccurrence->isEnabled(), editor_.DTClock->isEnabled(),    editor_.LDateTime->isEnabled(),
                 editor_.LDaysInWeek->isEnabled(), editor_.CheckDays->isEnabled()};
     }
 
@@ -148,8 +148,8 @@ TEST_F(ClockEditorTest, EditShowsTheRowsValues)
 
 TEST_F(ClockEditorTest, EditOfAnInactiveDailyClockKeepsItsWeekdaysDisabled)
 {
-    LoadRows({{"1", "Daily<P align=\"center\"></P>", "Each Sunday at 07:30:00", "", "6", "11", "0", "Sleep",
-               "07:30:00", "Sunday", "0"}});
+    LoadRows({{"1", "Daily<P align=\"center\"></P>", "Each Sunday at 07:30:00", "", "6", "11", "0", "Sleep", "07:30:00",
+               "Sunday", "0"}});
     editor_.PrepareEdit(1);
     EXPECT_FALSE(editor_.CEnabled->isChecked());
     EXPECT_EQ(editor_.COperation->currentIndex(), -1); // no such operation
@@ -289,8 +289,17 @@ TEST_F(ClockEditorTest, MidnightOnceClockHoldsTheDateAlone)
 
 TEST_F(ClockEditorTest, EditRewritesInPlaceAndKeepsTheWeekdaysWhenTurnedToOnce)
 {
-    RowCells daily{"1", "Daily<P align=\"center\"></P>", "Each Monday at 07:30:00", "wake", "5", "11", "1",
-                   "Restart", "07:30:00", "Monday", "1"};
+    RowCells daily{"1",
+                   "Daily<P align=\"center\"></P>",
+                   "Each Monday at 07:30:00",
+                   "wake",
+                   "5",
+                   "11",
+                   "1",
+                   "Restart",
+                   "07:30:00",
+                   "Monday",
+                   "1"};
     LoadRows({OnceRow("2026-12-24 18:00:05"), daily, OnceRow("2026-12-31 23:00:00", "Lock")});
     const std::vector<std::string> before = FileLines();
 

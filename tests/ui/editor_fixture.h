@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QTest>
 #include <QPixmap>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -48,6 +48,12 @@ inline ImageSource TestImages()
     };
 }
 
+// Moves the focus as Tab does between controls (a date picker's own Tab
+// steps through its sections first).
+struct FocusStep : QWidget {
+    static void Next(QWidget& window) { (window.*(&FocusStep::focusNextPrevChild))(true); }
+};
+
 // Tab from the first control visits the others in this order and returns.
 inline void ExpectFocusOrder(QWidget& window, const std::vector<QWidget*>& order)
 {
@@ -60,7 +66,7 @@ inline void ExpectFocusOrder(QWidget& window, const std::vector<QWidget*>& order
         EXPECT_TRUE(focus == expected || expected->isAncestorOf(focus))
             << "position " << i << ": expected " << expected->objectName().toStdString() << ", focus on "
             << (focus ? focus->objectName().toStdString() + " " + focus->metaObject()->className() : "nothing");
-        QTest::keyClick(focus ? focus : &window, Qt::Key_Tab);
+        FocusStep::Next(window);
     }
     window.hide();
 }
@@ -144,8 +150,17 @@ inline RowCells OnceRow(const std::string& moment, const std::string& operation 
                         const std::string& comment = "")
 {
     const std::optional<int> image = OperationImageIndex(operation);
-    return {image ? std::to_string(*image) : "", "Once<P align=\"center\"></P>", moment, comment, "5", "11", "1",
-            operation, moment, "", "0"};
+    return {image ? std::to_string(*image) : "",
+            "Once<P align=\"center\"></P>",
+            moment,
+            comment,
+            "5",
+            "11",
+            "1",
+            operation,
+            moment,
+            "",
+            "0"};
 }
 
 } // namespace quorvane::testing
