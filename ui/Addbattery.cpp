@@ -12,7 +12,7 @@ using namespace quorvane;
 
 namespace {
 
-const SimpleEditorLayout kLayout{245, 165, 221, 153, 76, 133, 44, 126, "Label1", "Battery percentage (%):"};
+const SimpleEditorLayout kLayout{245, 165, 221, 153, 76, 133, 44, 126, "Label1", "Battery percentage (%):", 125};
 
 } // namespace
 

@@ -28,14 +28,6 @@ template <typename W> W* Named(W* widget, const char* name)
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = Named(new QLabel(text, parent), name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 QString Cell(const ScheduleTable& table, int column, int row)
 {
     return QString::fromStdString(table.Cell(column, row));
@@ -50,7 +42,7 @@ TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent) : QDi
     AdvSmoothPanel1 = SetUpEditorWindow(*this, 316, 217);
     QWidget* panel = AdvSmoothPanel1;
 
-    Label2 = MakeLabel(panel, "Label2", QStringLiteral("Comment:"), 12, 16);
+    Label2 = MakeEditorLabel(panel, "Label2", QStringLiteral("Comment:"), 12, 16, 65);
     EComment = Named(new QLineEdit(panel), "EComment");
     EComment->setGeometry(80, 13, 224, 21);
 
@@ -63,21 +55,21 @@ TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent) : QDi
     CEnabled->adjustSize();
     CEnabled->setChecked(true);
 
-    LOperation = MakeLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32);
+    LOperation = MakeEditorLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32, 81);
     COperation = Named(new OperationComboBox(std::move(images), group), "COperation");
     COperation->setGeometry(96, 29, 177, 22);
 
-    LOccurrence = MakeLabel(group, "LOccurrence", QStringLiteral("Occurrence:"), 12, 59);
+    LOccurrence = MakeEditorLabel(group, "LOccurrence", QStringLiteral("Occurrence:"), 12, 59, 81);
     COccurrence = Named(new QComboBox(group), "COccurrence");
     COccurrence->addItems({kOnce, kDaily});
     COccurrence->setGeometry(96, 56, 177, 22);
 
-    LDateTime = MakeLabel(group, "LDateTime", QStringLiteral("Date & Time:"), 12, 86);
+    LDateTime = MakeEditorLabel(group, "LDateTime", QStringLiteral("Date & Time:"), 12, 86, 81);
     DTClock = Named(new QDateTimeEdit(group), "DTClock");
     DTClock->setTimeSpec(Qt::UTC);
     DTClock->setGeometry(96, 83, 177, 22);
 
-    LDaysInWeek = MakeLabel(group, "LDaysInWeek", QStringLiteral("Days in a week:"), 12, 113);
+    LDaysInWeek = MakeEditorLabel(group, "LDaysInWeek", QStringLiteral("Days in a week:"), 12, 113, 81);
     LDaysInWeek->setEnabled(false);
     CheckDays = Named(new CheckListEdit(group), "CheckDays");
     CheckDays->setGeometry(96, 110, 177, 22);
@@ -193,7 +185,7 @@ void TFClock::COccurrenceChange()
     // A new display format must not change the value the picker holds.
     SetPicker(value);
     LDateTime->setText(once ? QStringLiteral("Date & Time:") : QStringLiteral("Time:"));
-    LDateTime->adjustSize();
+    FitLabel(*LDateTime, 81);
     LDaysInWeek->setEnabled(!once);
     CheckDays->setEnabled(!once);
 }

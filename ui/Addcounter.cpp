@@ -13,7 +13,7 @@ using namespace quorvane;
 
 namespace {
 
-const SimpleEditorLayout kLayout{246, 166, 221, 153, 91, 117, 45, 127, "Label2", "Count timer:"};
+const SimpleEditorLayout kLayout{246, 166, 221, 153, 91, 117, 45, 127, "Label2", "Count timer:", 76};
 
 } // namespace
 

@@ -13,7 +13,7 @@ using namespace quorvane;
 
 namespace {
 
-const SimpleEditorLayout kLayout{254, 166, 229, 161, 96, 117, 48, 130, "Label2", "Idle time:"};
+const SimpleEditorLayout kLayout{254, 166, 229, 161, 96, 117, 48, 130, "Label2", "Idle time:", 81};
 
 } // namespace
 

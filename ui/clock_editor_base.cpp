@@ -25,14 +25,6 @@ template <typename W> W* Named(W* widget, const char* name)
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = Named(new QLabel(text, parent), name);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace
 
 SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout,
@@ -42,7 +34,7 @@ SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, co
     AdvSmoothPanel1 = SetUpEditorWindow(*this, layout.clientWidth, layout.clientHeight);
     QWidget* panel = AdvSmoothPanel1;
 
-    CommentLabel = MakeLabel(panel, layout.commentLabelName, QStringLiteral("Comment:"), 12, 16);
+    CommentLabel = MakeEditorLabel(panel, layout.commentLabelName, QStringLiteral("Comment:"), 12, 16, 65);
     EComment = Named(new QLineEdit(panel), "EComment");
     EComment->setGeometry(80, 13, layout.commentWidth, 21);
 
@@ -55,11 +47,12 @@ SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, co
     CEnabled->adjustSize();
     CEnabled->setChecked(true);
 
-    LOperation = MakeLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32);
+    LOperation = MakeEditorLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32, layout.operationX - 15);
     COperation = Named(new OperationComboBox(std::move(images), group), "COperation");
     COperation->setGeometry(layout.operationX, 29, layout.operationWidth, 22);
 
-    LDateTime = MakeLabel(group, "LDateTime", QString::fromLatin1(layout.valueLabel), 12, 62);
+    LDateTime =
+        MakeEditorLabel(group, "LDateTime", QString::fromLatin1(layout.valueLabel), 12, 62, layout.valueLabelWidth);
 
     BitBtn1 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), panel),
                     "BitBtn1");

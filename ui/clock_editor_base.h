@@ -30,6 +30,7 @@ struct SimpleEditorLayout {
     int cancelX;
     const char* commentLabelName;
     const char* valueLabel;
+    int valueLabelWidth; // up to the value control
 };
 
 // What the counter, idle-time and battery editors share: comment, Active,

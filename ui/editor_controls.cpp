@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
@@ -333,13 +334,42 @@ GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHei
 {
     dialog.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setFixedSize(clientWidth, clientHeight);
-    QFont font(QStringLiteral("Tahoma"));
+    // Tahoma 8 point where it exists; else the narrow faces closest to its
+    // width, so that the labels fit their fixed places.
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     dialog.setFont(font);
     auto* panel = new GradientPanel(&dialog);
     panel->setObjectName(QStringLiteral("AdvSmoothPanel1"));
     panel->setGeometry(0, 0, clientWidth, clientHeight);
     return panel;
+}
+
+void FitLabel(QLabel& label, int width)
+{
+    if (label.parentWidget())
+        label.setFont(label.parentWidget()->font());
+    label.adjustSize();
+    const int needed = label.sizeHint().width();
+    if (needed > width) {
+        // Narrow the face rather than cut the text or move the controls.
+        QFont font = label.font();
+        font.setStretch(std::max(60, width * 100 / needed));
+        label.setFont(font);
+        label.adjustSize();
+    }
+    label.resize(std::min(label.width(), width), label.height());
+}
+
+QLabel* MakeEditorLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(x, y);
+    FitLabel(*label, width);
+    return label;
 }
 
 void CentreOnDesktop(QDialog& dialog)

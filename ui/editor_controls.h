@@ -16,6 +16,7 @@
 #include "platform/contract/regional_format.h"
 
 class QDialog;
+class QLabel;
 class QListWidget;
 
 namespace quorvane {
@@ -132,6 +133,10 @@ protected:
 // Window set-up shared by the four editors: tool window with a close button
 // only, fixed client size, the Tahoma 8 point font, the gradient panel.
 GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight);
+// Makes a label fit the width before its control.
+void FitLabel(QLabel& label, int width);
+// A label at (x, y) that fits the width before its control.
+QLabel* MakeEditorLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width);
 // Places the dialog at the centre of the desktop.
 void CentreOnDesktop(QDialog& dialog);
 

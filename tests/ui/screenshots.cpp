@@ -1,14 +1,21 @@
 #include "screenshots.h"
 
+#include <QAbstractItemView>
 #include <QDir>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/clock_kind.h"
 #include "platform/contract/platform.h"
 #include "platform/simulated/simulated_machine.h"
+#include "ui/Addbattery.h"
+#include "ui/Addclock.h"
+#include "ui/Addcounter.h"
+#include "ui/Addidle.h"
 #include "ui/Main.h"
 #include "ui/app_context.h"
 #include "ui/form_creation.h"
@@ -75,7 +82,41 @@ int SaveScreenshots(const QString& folder)
     FMain->resize(560, 230);
 
     int saved = 0;
+    // Each editor as it opens to add and to edit; the specific-time editor
+    // also with its two drop-down lists open.
+    const auto editor = [&](QDialog* dialog, const QString& name, const std::function<void()>& add,
+                            const std::function<void()>& edit) {
+        add();
+        Save(dialog, folder + "/" + name + "-add.png");
+        dialog->hide();
+        edit();
+        Save(dialog, folder + "/" + name + "-edit.png");
+        saved += 2;
+    };
+    editor(
+        FClock, "clock", [] { FClock->PrepareAdd(); }, [] { FClock->PrepareEdit(2); });
+    FClock->COperation->showPopup();
+    QTest::qWait(100);
+    FClock->COperation->view()->window()->grab().save(folder + "/clock-operations.png");
+    FClock->COperation->hidePopup();
+    FClock->CheckDays->showPopup();
+    QTest::qWait(100);
+    FClock->CheckDays->List()->grab().save(folder + "/clock-days.png");
+    FClock->CheckDays->hidePopup();
+    FClock->hide();
+    editor(
+        FCounter, "counter", [] { FCounter->PrepareAdd(); }, [] { FCounter->PrepareEdit(3); });
+    FCounter->hide();
+    editor(
+        FIdleTime, "idletime", [] { FIdleTime->PrepareAdd(); }, [] { FIdleTime->PrepareEdit(4); });
+    FIdleTime->hide();
+    editor(
+        FBattery, "battery", [] { FBattery->PrepareAdd(); }, [] { FBattery->PrepareEdit(5); });
+    FBattery->hide();
+
     for (const auto& [name, window] : ExistingForms()) {
+        if (window == FClock || window == FCounter || window == FIdleTime || window == FBattery)
+            continue;
         QString file = QString::fromLatin1(name).mid(1).toLower(); // FMain -> main
         if (file == "main")
             file = "main-window";

@@ -1,0 +1,80 @@
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include "ui/Addbattery.h"
+#include "ui/Addclock.h"
+#include "ui/Addcounter.h"
+#include "ui/Addidle.h"
+#include "ui_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+class EditorsInMainWindowTest : public UiFixture {};
+
+TEST_F(EditorsInMainWindowTest, EditorsAreCreatedInTheirOrderAfterTheMainWindow)
+{
+    Create({"x"});
+    std::vector<std::string> names;
+    for (const auto& [name, window] : ExistingForms())
+        names.push_back(name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"FMain", "FClock", "FCounter", "FIdleTime", "FBattery", "FOptions", "FAbout"}));
+}
+
+// A person adds a five-second counter from the Add menu; the scheduler then
+// counts it down and it fires through the simulated machine.
+TEST_F(EditorsInMainWindowTest, CounterAddedFromTheMenuFires)
+{
+    Create({"x"});
+    FMain->show();
+    QTimer::singleShot(0, FCounter, [] {
+        FCounter->DTClock->setTime(QTime(0, 0, 5));
+        FCounter->EComment->setText("tea");
+        FCounter->BitBtn1->click();
+    });
+    FMain->Counter1Click();
+    ASSERT_EQ(FMain->Table().Cell(Comment, 1), "tea");
+    EXPECT_NE(ListFile().find(",tea,5,14,1,Shutdown,00:00:05,"), std::string::npos);
+
+    for (int waited = 0; waited < 12000 && FMain->Table().Cell(KindCode, 1) == "14"; waited += 100)
+        QTest::qWait(100);
+    EXPECT_EQ(FMain->Table().Cell(KindCode, 1), "");
+    EXPECT_EQ(Events(), std::vector<std::string>{"shutdown"});
+}
+
+TEST_F(EditorsInMainWindowTest, DoubleClickOpensTheRowsEditorAndOkRewritesIt)
+{
+    Create({"x"});
+    RowCells idle = Clock("idle");
+    idle[Occurrence] = "Idle time<P align=\"center\"></P>";
+    idle[KindCode] = "12";
+    idle[TriggerValue] = "00:20:00";
+    FMain->Table().ReplaceDataRows({Clock("first"), idle});
+    FMain->show();
+    QTest::qWait(50);
+    const QRect cell = FMain->SG1->visualRect(FMain->SG1->model()->index(1, 2));
+    QTest::mouseClick(FMain->SG1->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(FMain->Table().SelectedRow(), 2);
+
+    QString title;
+    QTimer::singleShot(0, FIdleTime, [&] {
+        title = FIdleTime->windowTitle();
+        FIdleTime->EComment->setText("rewritten");
+        FIdleTime->BitBtn1->click();
+    });
+    QTest::mouseDClick(FMain->SG1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(title, "Edit clock - idle time");
+    EXPECT_EQ(FMain->Table().RowCount(), 3);
+    EXPECT_EQ(FMain->Table().Cell(Comment, 2), "rewritten");
+    EXPECT_EQ(FMain->Table().Cell(Comment, 1), "first");
+    EXPECT_FALSE(FIdleTime->CEnabled->isChecked());
+}
+
+} // namespace
+} // namespace quorvane::testing
