@@ -11,6 +11,7 @@
 #include "editor_fixture.h"
 #include "platform/contract/app_error.h"
 #include "ui/Addclock.h"
+#include "ui/application.h"
 
 namespace quorvane::testing {
 namespace {
@@ -400,6 +401,24 @@ TEST_F(ClockEditorTest, SaveErrorLeavesTheRowWrittenAndTheDialogOpen)
     EXPECT_THROW(editor_.Button1Click(), AppError);
     EXPECT_TRUE(editor_.isVisible());
     EXPECT_EQ(table_.Cell(KindCode, 1), "11");
+    editor_.hide();
+}
+
+TEST_F(ClockEditorTest, SaveErrorFromTheOkButtonGoesToTheExceptionReport)
+{
+    auto* app = qobject_cast<QuorvaneApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    app->SetExceptionReport(&boxes_, "quorvane");
+    context_.listFileName = (folder_.Path() / "missing" / "operations.list").string();
+    editor_.PrepareAdd();
+    editor_.show();
+    QTest::mouseClick(editor_.BitBtn1, Qt::LeftButton);
+    app->SetExceptionReport(nullptr, {});
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].title, "quorvane");
+    EXPECT_EQ(boxes_.shown[0].icon, MessageIcon::Error);
+    EXPECT_NE(boxes_.shown[0].text.find("missing"), std::string::npos) << boxes_.shown[0].text;
+    EXPECT_TRUE(editor_.isVisible());
     editor_.hide();
 }
 
