@@ -285,5 +285,30 @@ TEST_F(MainWindowTest, DoubleClickOnTheBlankRowOpensNothing)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+TEST_F(MainWindowTest, TicksCountDownShowTheNextClockAndTellOnceOfMissingIdleTime)
+{
+    std::ofstream(SimFolder() + "/idle_ms") << "unreadable";
+    Create({"x"});
+    QSignalSpy balloons(FMain, &TFMain::TrayBalloon);
+    RowCells counter = Clock("counter");
+    counter[Occurrence] = "Count timer";
+    counter[KindCode] = "14";
+    counter[ActiveFlag] = "1";
+    counter[TriggerValue] = "00:10:00";
+    RowCells idle = Clock("idle");
+    idle[Occurrence] = "Idle time";
+    idle[KindCode] = "12";
+    idle[ActiveFlag] = "1";
+    idle[TriggerValue] = "00:10:00";
+    FMain->Table().ReplaceDataRows({counter, idle});
+    for (int i = 0; i < 400 && FMain->Table().Cell(TriggerValue, 1) != "00:09:58"; ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(FMain->Table().Cell(TriggerValue, 1), "00:09:58") << "one second per tick";
+    EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 00:09:58");
+    ASSERT_EQ(balloons.count(), 1) << "told once, not every tick";
+    EXPECT_EQ(balloons.at(0).at(1).toString().toStdString(),
+              "Idle time cannot be read on this desktop, so idle-time clocks will not fire.");
+}
+
 } // namespace
 } // namespace quorvane::testing
