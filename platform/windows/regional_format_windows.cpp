@@ -11,18 +11,42 @@ constexpr const char* kPatternLetters = "dMyhHmst";
 
 bool IsPatternLetter(char c) { return c != '\0' && std::strchr(kPatternLetters, c) != nullptr; }
 
-// Runs of spaces left where an unsupported element was dropped become one.
+// Runs of blanks left where an unsupported element was dropped become one;
+// quoted text stays as it is.
 std::string Tidy(const std::string& pattern)
 {
     std::string out;
+    char quote = 0;
     for (char c : pattern) {
-        if (c == ' ' && (out.empty() || out.back() == ' '))
+        if (quote == 0 && c == ' ' && (out.empty() || out.back() == ' '))
             continue;
+        if (c == '\'' || c == '"')
+            quote = quote == 0 ? c : (quote == c ? 0 : quote);
         out += c;
     }
     while (!out.empty() && out.back() == ' ')
         out.pop_back();
     return out;
+}
+
+// Literal text in our patterns: plain where it cannot be taken for a field
+// or a quote, else quoted with the quote mark that it does not contain.
+void AppendLiteral(std::string& out, const std::string& literal)
+{
+    bool letters = false, single = false, dbl = false;
+    for (char c : literal) {
+        letters = letters || IsPatternLetter(c);
+        single = single || c == '\'';
+        dbl = dbl || c == '"';
+    }
+    if (!letters && !single && !dbl)
+        out += literal;
+    else if (!single)
+        out += "'" + literal + "'";
+    else if (!dbl)
+        out += "\"" + literal + "\"";
+    else
+        out += ' '; // both quote marks: no way to write it
 }
 
 std::string Repeat(char letter, std::size_t count) { return std::string(count, letter); }
@@ -62,9 +86,14 @@ std::string PatternFromLocalePicture(const std::string& picture)
     while (i < picture.size()) {
         const char c = picture[i];
         if (c == '\'') {
-            // Quoted literal text; two quotes stand for one.
+            // Quoted text; two quotes stand for one, also outside quoted text.
             std::string literal;
             ++i;
+            if (i < picture.size() && picture[i] == '\'') {
+                AppendLiteral(out, "'");
+                ++i;
+                continue;
+            }
             while (i < picture.size()) {
                 if (picture[i] == '\'') {
                     if (i + 1 < picture.size() && picture[i + 1] == '\'') {
@@ -77,14 +106,7 @@ std::string PatternFromLocalePicture(const std::string& picture)
                 }
                 literal += picture[i++];
             }
-            if (literal.empty() && i >= 2 && picture[i - 2] == '\'' && picture[i - 1] == '\'')
-                literal = "'";
-            // Our patterns have no quoting: literal text that holds a pattern
-            // letter ("HH' h 'mm") would be read as a field, so it becomes a blank.
-            bool clashes = false;
-            for (char l : literal)
-                clashes = clashes || IsPatternLetter(l);
-            out += clashes ? std::string(" ") : literal;
+            AppendLiteral(out, literal);
             continue;
         }
         std::size_t run = 1;
@@ -113,6 +135,9 @@ std::string PatternFromLocalePicture(const std::string& picture)
             break;
         case 'g':
             break; // era
+        case '"':
+            AppendLiteral(out, Repeat(c, run));
+            break;
         default:
             out += Repeat(c, run);
             break;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/date_time_text.h"
 #include "core/date_time_values.h"
 #include "platform/windows/windows_backends.h"
 
@@ -125,10 +126,13 @@ TEST(WindowsRegionalFormat, LocalePicturesBecomeOurPatterns)
         {"tt h:mm:ss", "tt h:mm:ss"},
         {"H.mm.ss", "H.mm.ss"},
         {"hh:mm:ss t", "hh:mm:ss tt"},
-        {"HH' h 'mm' min 'ss' s'", "HH mm ss"},
-        {"HH:mm:ss 'Uhr'", "HH:mm:ss"},
+        {"HH' h 'mm' min 'ss' s'", "HH' h 'mm' min 'ss' s'"},
+        {"HH:mm:ss 'Uhr'", "HH:mm:ss 'Uhr'"},
+        {"d.M.yyyy '\xd0\xb3.'", "d.M.yyyy \xd0\xb3."},
         {"H:mm:ss'-'", "H:mm:ss-"},
-        {"H''mm", "H'mm"},
+        {"H''mm", "H\"'\"mm"},
+        {"H'o''clock'", "H\"o'clock\""},
+        {"H\"mm", "H'\"'mm"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PatternFromLocalePicture(c.picture), c.pattern) << c.picture;
@@ -137,10 +141,13 @@ TEST(WindowsRegionalFormat, LocalePicturesBecomeOurPatterns)
 TEST(WindowsRegionalFormat, UserLocaleGivesDateAndTimePatterns)
 {
     const RegionalFormat format = CreateRegionalFormatSource()->Current();
-    // Each holds its fields and no letter that is not one of ours.
+    // Each holds its fields, and outside quotes no letter that is not one of ours.
     for (const std::string* pattern : {&format.shortDate, &format.longTime}) {
+        char quote = 0;
         for (char c : *pattern) {
-            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            if (c == '\'' || c == '"')
+                quote = quote == 0 ? c : (quote == c ? 0 : quote);
+            else if (quote == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) {
                 EXPECT_NE(std::string("dMyhHmst").find(c), std::string::npos) << *pattern;
             }
         }
@@ -154,6 +161,49 @@ TEST(WindowsRegionalFormat, UserLocaleGivesDateAndTimePatterns)
     wchar_t am[100] = {};
     ASSERT_GT(GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, LOCALE_S1159, am, 100), 0);
     EXPECT_EQ(format.amDesignator.empty(), am[0] == L'\0');
+}
+
+// What the locales of Windows give, turned into our patterns, must write
+// texts that read back to the same moment.
+TEST(WindowsRegionalFormat, PatternsFromLocalePicturesRoundTripThroughTheTexts)
+{
+    struct Locale {
+        const char* name;
+        const char* shortDate;
+        const char* longTime;
+        const char* am;
+        const char* pm;
+    };
+    const Locale locales[] = {
+        {"en-US", "M/d/yyyy", "h:mm:ss tt", "AM", "PM"},
+        {"de-DE", "dd.MM.yyyy", "HH:mm:ss", "", ""},
+        {"ja-JP", "yyyy/MM/dd", "H:mm:ss", "\xe5\x8d\x88\xe5\x89\x8d", "\xe5\x8d\x88\xe5\xbe\x8c"},
+        {"ko-KR", "yyyy-MM-dd", "tt h:mm:ss", "\xec\x98\xa4\xec\xa0\x84", "\xec\x98\xa4\xed\x9b\x84"},
+        {"fr-CA", "yyyy-MM-dd", "HH' h 'mm' min 'ss' s'", "", ""},
+        {"hu-HU", "yyyy. MM. dd.", "H:mm:ss", "de.", "du."},
+        {"bg-BG", "d.M.yyyy '\xd0\xb3.'", "H:mm:ss '\xd1\x87.'", "", ""},
+        {"en-AU", "d/MM/yyyy", "h:mm:ss tt", "am", "pm"},
+        {"quoted", "dd-MMM-yy", "hh 'o''clock' mm:ss t", "AM", "PM"},
+    };
+    DateTimeParts morning{2025, 3, 4, 7, 5, 9, 0};
+    DateTimeParts evening{2025, 12, 24, 18, 0, 59, 0};
+    for (const auto& l : locales) {
+        RegionalFormat format;
+        format.shortDate = PatternFromLocalePicture(l.shortDate);
+        format.longTime = PatternFromLocalePicture(l.longTime);
+        format.amDesignator = l.am;
+        format.pmDesignator = l.pm;
+        for (const DateTimeParts& parts : {morning, evening}) {
+            const DateTime value = EncodeDateTime(parts);
+            const std::string text = DateTimeText(value, format);
+            EXPECT_EQ(StrToDateTime(text, format), value) << l.name << ": " << text;
+            EXPECT_EQ(StrToTime(TimeText(value, format), format), TimeOfDayPart(value)) << l.name << ": " << text;
+        }
+    }
+    RegionalFormat us;
+    us.shortDate = PatternFromLocalePicture("M/d/yyyy");
+    us.longTime = PatternFromLocalePicture("h:mm:ss tt");
+    EXPECT_EQ(DateTimeText(EncodeDateTime(evening), us), "12/24/2025 6:00:59 PM");
 }
 
 struct FakeShell {
