@@ -64,11 +64,23 @@ TEST(WindowsIdleTime, ReadsTickCountMinusLastInput)
     input = nullptr;
 }
 
-TEST(WindowsIdleTime, RealReadingIsANonNegativeSpan)
+TEST(WindowsIdleTime, RealReadingIsTheSpanSinceTheLastInput)
 {
-    auto idle = CreateIdleTimeSource()->IdleMilliseconds();
+    LASTINPUTINFO last{};
+    last.cbSize = sizeof last;
+    ASSERT_TRUE(GetLastInputInfo(&last));
+    const DWORD before = GetTickCount();
+    const auto idle = CreateIdleTimeSource()->IdleMilliseconds();
+    const DWORD after = GetTickCount();
+    LASTINPUTINFO again{};
+    again.cbSize = sizeof again;
+    ASSERT_TRUE(GetLastInputInfo(&again));
+    if (again.dwTime != last.dwTime)
+        GTEST_SKIP() << "input arrived during the reading";
+
     ASSERT_TRUE(idle.has_value());
-    EXPECT_GE(*idle, 0);
+    EXPECT_GE(*idle, TickDifference(before, last.dwTime));
+    EXPECT_LE(*idle, TickDifference(after, last.dwTime));
 }
 
 TEST(WindowsPowerStatus, RealReadingIsInRangeAndTheSystemsOwn)
