@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "ui/about_addresses.h"
-#include "ui/gradient_panel.h"
 #include "ui/image_list.h"
+#include "ui/shaded_panel.h"
 
 using namespace quorvane;
 
@@ -22,7 +22,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     setModal(true);
     setFixedSize(301, 207);
 
-    auto* panel = new GradientPanel(Qt::white, QColor(238, 244, 253), Qt::Horizontal, this);
+    auto* panel = new ShadedPanel(Qt::white, QColor(238, 244, 253), Qt::Horizontal, this);
     panel->setObjectName(QStringLiteral("W7Panel1"));
     panel->SetBottomLine(QColor(0xa9, 0xbc, 0xd6));
     panel->setGeometry(0, 0, 301, 137);

@@ -25,9 +25,9 @@
 #include "ui/Options.h"
 #include "ui/exception_report.h"
 #include "ui/forms.h"
-#include "ui/gradient_panel.h"
 #include "ui/image_cell_delegate.h"
 #include "ui/schedule_table_model.h"
+#include "ui/shaded_panel.h"
 #include "ui/tray_hint.h"
 
 #include "ui/edit_dispatch.h"
@@ -149,7 +149,7 @@ void TFMain::BuildControls()
 
 QWidget* TFMain::BuildToolbar()
 {
-    auto* pager = new GradientPanel(QColor(0xf7, 0xfa, 0xfd), QColor(0xdb, 0xe6, 0xf4), Qt::Vertical, this);
+    auto* pager = new ShadedPanel(QColor(0xf7, 0xfa, 0xfd), QColor(0xdb, 0xe6, 0xf4), Qt::Vertical, this);
     pager->setObjectName(QStringLiteral("AdvToolBarPager1"));
     pager->SetBottomLine(QColor(0xa8, 0xbd, 0xd8));
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "storage/settings.h"
-#include "ui/gradient_panel.h"
 #include "ui/image_list.h"
+#include "ui/shaded_panel.h"
 
 using namespace quorvane;
 
@@ -23,7 +23,7 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     small.setPointSize(8);
     setFont(small);
 
-    auto* AdvSmoothPanel1 = new GradientPanel(Qt::white, QColor(0xe9, 0xec, 0xf0), Qt::Vertical, this);
+    auto* AdvSmoothPanel1 = new ShadedPanel(Qt::white, QColor(0xe9, 0xec, 0xf0), Qt::Vertical, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(AdvSmoothPanel1);

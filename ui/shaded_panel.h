@@ -8,9 +8,9 @@ namespace quorvane {
 // A panel filled with a two-colour gradient and an optional line along its
 // bottom edge. Painted directly: style sheets would cost a style object of
 // their own at start.
-class GradientPanel : public QFrame {
+class ShadedPanel : public QFrame {
 public:
-    GradientPanel(QColor from, QColor to, Qt::Orientation orientation, QWidget* parent = nullptr);
+    ShadedPanel(QColor from, QColor to, Qt::Orientation orientation, QWidget* parent = nullptr);
     void SetBottomLine(QColor colour) { bottomLine_ = colour; }
 
 protected:

@@ -1,16 +1,16 @@
-#include "ui/gradient_panel.h"
+#include "ui/shaded_panel.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 
 namespace quorvane {
 
-GradientPanel::GradientPanel(QColor from, QColor to, Qt::Orientation orientation, QWidget* parent)
+ShadedPanel::ShadedPanel(QColor from, QColor to, Qt::Orientation orientation, QWidget* parent)
     : QFrame(parent), from_(from), to_(to), orientation_(orientation)
 {
 }
 
-void GradientPanel::paintEvent(QPaintEvent*)
+void ShadedPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = rect();
