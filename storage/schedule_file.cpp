@@ -249,14 +249,13 @@ public:
     {
         if (at_ >= text_.size())
             return false;
-        std::size_t end = text_.find_first_of("\r\n", at_);
-        std::size_t next;
-        if (end == std::string_view::npos) {
-            end = text_.size();
-            next = end;
-        } else {
-            next = end + (text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1);
-        }
+        // A plain loop: find_first_of calls memchr for every character.
+        std::size_t end = at_;
+        while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r')
+            ++end;
+        std::size_t next = end;
+        if (end < text_.size())
+            next += text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1;
         DecodeLine(text_.substr(at_, end - at_), cells, extra);
         at_ = next;
         return true;
@@ -288,18 +287,21 @@ std::string ReadWholeFile(const fs::path& path, const std::string& fileName)
     in.open(path, std::ios::binary);
     if (!in)
         ThrowCannotOpen(fileName, SystemReason(errno != 0 ? errno : EIO));
+    // Read straight into the text; the size is only a first guess, as
+    // the file may change while it is read.
     std::string bytes;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    if (!ec)
-        bytes.reserve(static_cast<std::size_t>(size));
-    char buffer[64 * 1024];
+    std::size_t filled = 0;
+    bytes.resize(ec ? 64 * 1024 : static_cast<std::size_t>(size) + 1);
     for (;;) {
-        in.read(buffer, sizeof buffer);
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+        in.read(bytes.data() + filled, static_cast<std::streamsize>(bytes.size() - filled));
+        filled += static_cast<std::size_t>(in.gcount());
         if (!in)
             break;
+        bytes.resize(bytes.size() * 2);
     }
+    bytes.resize(filled);
     if (in.bad() || !in.eof())
         ThrowCannotOpen(fileName, SystemReason(errno != 0 ? errno : EIO));
     return bytes;
@@ -345,10 +347,12 @@ std::string ListFileNameFor(const std::string& executableFolder)
     return name + "operations.list";
 }
 
-std::string EncodeScheduleFile(const ScheduleTable& table)
+// Hands the file's bytes on in pieces of about `piece` bytes, so that a
+// large table is never held twice in memory.
+template <typename Sink> void EncodeRows(const ScheduleTable& table, std::size_t piece, Sink&& sink)
 {
     std::string out;
-    out.reserve(static_cast<std::size_t>(table.RowCount()) * 160);
+    out.reserve(piece + 1024);
     out += kUtf8Mark;
     for (int row = 1; row < table.RowCount(); ++row) {
         for (int column = 0; column < kColumnCount; ++column) {
@@ -358,8 +362,20 @@ std::string EncodeScheduleFile(const ScheduleTable& table)
         }
         out += table.ExtraFields(row);
         out += "\r\n";
+        if (out.size() >= piece) {
+            sink(out);
+            out.clear();
+        }
     }
-    return out;
+    if (!out.empty())
+        sink(out);
+}
+
+std::string EncodeScheduleFile(const ScheduleTable& table)
+{
+    std::string bytes;
+    EncodeRows(table, 64 * 1024, [&](const std::string& piece) { bytes += piece; });
+    return bytes;
 }
 
 DecodedScheduleFile DecodeScheduleFile(std::string_view bytes)
@@ -463,7 +479,6 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
 
 void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName, SaveFileWriter& writer)
 {
-    const std::string bytes = EncodeScheduleFile(table);
     fs::path target = PathFromUtf8(listFileName);
     std::error_code ec;
     // Replace what a link points at, not the link.
@@ -494,10 +509,10 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
         }
     } cleanup{writer, temporary};
 
-    for (std::size_t at = 0; at < bytes.size(); at += kWriteChunk) {
-        if (!writer.Write(bytes.data() + at, std::min(kWriteChunk, bytes.size() - at)))
+    EncodeRows(table, kWriteChunk, [&](const std::string& piece) {
+        if (!writer.Write(piece.data(), piece.size()))
             throw AppError("Stream write error");
-    }
+    });
     if (!writer.Commit())
         throw AppError("Stream write error");
 
