@@ -191,8 +191,7 @@ TEST(ScheduleTable, ObserversHearEveryChange)
     table.ReplaceDataRows({});
     table.RemoveObserver(&observer);
     table.SetCell(Comment, 1, "unheard");
-    EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"insert 2-2", "cell 3,2", "remove 1-1", "reset"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"insert 2-2", "cell 3,2", "remove 1-1", "reset"}));
 }
 
 TEST(ScheduleTable, OutOfRangeCellsReadEmptyAndIgnoreWrites)
@@ -203,6 +202,49 @@ TEST(ScheduleTable, OutOfRangeCellsReadEmptyAndIgnoreWrites)
     EXPECT_EQ(table.Cell(11, 1), "");
     EXPECT_EQ(table.Cell(-1, 0), "");
     EXPECT_EQ(table.RowCount(), 2);
+}
+
+TEST(ScheduleTable, FillThatFailsLeavesANewTableAndEndsTheReset)
+{
+    ScheduleTable table;
+    AddClock(table, "before");
+    struct : RecordingObserver {
+        void EndReset() override { events.push_back("reset done"); }
+    } observer;
+    table.AddObserver(&observer);
+    int calls = 0;
+    EXPECT_THROW(table.ReplaceDataRows(
+                     [&](RowCells& cells, std::string&) {
+                         if (++calls == 3)
+                             throw ConversionError("bad row");
+                         cells[Comment] = "row";
+                         return true;
+                     },
+                     10),
+                 ConversionError);
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(table.Cell(Comment, 1), "");
+    EXPECT_EQ(table.Cell(Occurrence, 0), ScheduleTable::HeaderTexts()[Occurrence]);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"reset", "reset done"}));
+    table.RemoveObserver(&observer);
+}
+
+TEST(ScheduleTable, ExtraFieldsGoWithTheirRow)
+{
+    ScheduleTable table;
+    std::vector<RowCells> rows(3);
+    for (int i = 0; i < 3; ++i)
+        rows[i][Comment] = std::to_string(i);
+    table.ReplaceDataRows(rows, {",a", "", ",c"});
+    table.RemoveClockRow(1);
+    EXPECT_EQ(table.ExtraFields(1), "");
+    EXPECT_EQ(table.ExtraFields(2), ",c");
+    EXPECT_EQ(table.ExtraFields(0), "");
+    table.Clear();
+    EXPECT_EQ(table.ExtraFields(2), "");
+    // A list that does not match the rows is not used.
+    table.ReplaceDataRows(rows, {",x"});
+    EXPECT_EQ(table.ExtraFields(1), "");
 }
 
 } // namespace
