@@ -208,7 +208,8 @@ void ScheduleTable::ReplaceDataRows(const std::function<bool(RowCells& cells, st
     rows_.resize(1);
     rows_[0].cells = HeaderTexts();
     rows_[0].image.fill(-1);
-    rows_.reserve(std::max<std::size_t>(expected, 1) + 1);
+    // The header, the rows and the one that finds no more.
+    rows_.reserve(std::max<std::size_t>(expected, 1) + 2);
     try {
         for (;;) {
             Row& r = rows_.emplace_back(NewRow());
