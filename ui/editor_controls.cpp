@@ -76,17 +76,6 @@ QString PickerDateTimeFormat(const RegionalFormat& format)
 
 QString PickerTimeFormat(const RegionalFormat& format) { return ToQtPattern(format.longTime); }
 
-GradientPanel::GradientPanel(QWidget* parent) : QWidget(parent) {}
-
-void GradientPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor(0xfb, 0xfc, 0xfe));
-    gradient.setColorAt(1, QColor(0xdc, 0xe6, 0xf4));
-    painter.fillRect(rect(), gradient);
-}
-
 OperationItemDelegate::OperationItemDelegate(ImageSource images, QObject* parent)
     : QStyledItemDelegate(parent), images_(std::move(images))
 {
@@ -341,7 +330,7 @@ GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHei
                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     dialog.setFont(font);
-    auto* panel = new GradientPanel(&dialog);
+    auto* panel = new GradientPanel(QColor(0xfb, 0xfc, 0xfe), QColor(0xdc, 0xe6, 0xf4), Qt::Vertical, &dialog);
     panel->setObjectName(QStringLiteral("AdvSmoothPanel1"));
     panel->setGeometry(0, 0, clientWidth, clientHeight);
     return panel;

@@ -14,6 +14,7 @@
 #include "core/schedule_table.h"
 #include "platform/contract/date_time.h"
 #include "platform/contract/regional_format.h"
+#include "ui/gradient_panel.h"
 
 class QDialog;
 class QLabel;
@@ -37,15 +38,6 @@ DateTime FromPickerValue(const QDateTime& value);
 // The user's date and time patterns as QDateTimeEdit display formats.
 QString PickerDateTimeFormat(const RegionalFormat& format);
 QString PickerTimeFormat(const RegionalFormat& format);
-
-// Editors' gradient background, standing for the window's client area.
-class GradientPanel : public QWidget {
-public:
-    explicit GradientPanel(QWidget* parent);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
 
 // Draws an operation item: its image at (left + 1, top + 1) and its text at
 // (left + image width + 4, top + 2), each item 18 pixels high.
