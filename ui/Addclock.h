@@ -43,7 +43,7 @@ public:
     quorvane::DateTime PickerValue() const;
     void SetPickerValue(quorvane::DateTime value);
 
-    quorvane::GradientPanel* AdvSmoothPanel1;
+    quorvane::ShadedPanel* AdvSmoothPanel1;
     QLabel* Label2;
     QLineEdit* EComment;
     QGroupBox* AdvGroupBox1;

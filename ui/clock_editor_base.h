@@ -42,7 +42,7 @@ public:
 
     void CEnabledClick();
 
-    GradientPanel* AdvSmoothPanel1;
+    ShadedPanel* AdvSmoothPanel1;
     QLabel* CommentLabel;
     QLineEdit* EComment;
     QGroupBox* AdvGroupBox1;

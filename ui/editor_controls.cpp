@@ -319,7 +319,7 @@ void PercentageSpinBox::fixup(QString& input) const
         input = QString::number(std::clamp<qlonglong>(v, minimum(), maximum()));
 }
 
-GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight)
+ShadedPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight)
 {
     dialog.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setFixedSize(clientWidth, clientHeight);
@@ -330,7 +330,7 @@ GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHei
                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPixelSize(11);
     dialog.setFont(font);
-    auto* panel = new GradientPanel(QColor(0xfb, 0xfc, 0xfe), QColor(0xdc, 0xe6, 0xf4), Qt::Vertical, &dialog);
+    auto* panel = new ShadedPanel(QColor(0xfb, 0xfc, 0xfe), QColor(0xdc, 0xe6, 0xf4), Qt::Vertical, &dialog);
     panel->setObjectName(QStringLiteral("AdvSmoothPanel1"));
     panel->setGeometry(0, 0, clientWidth, clientHeight);
     return panel;

@@ -14,7 +14,7 @@
 #include "core/schedule_table.h"
 #include "platform/contract/date_time.h"
 #include "platform/contract/regional_format.h"
-#include "ui/gradient_panel.h"
+#include "ui/shaded_panel.h"
 
 class QDialog;
 class QLabel;
@@ -124,7 +124,7 @@ protected:
 
 // Window set-up shared by the four editors: tool window with a close button
 // only, fixed client size, the Tahoma 8 point font, the gradient panel.
-GradientPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight);
+ShadedPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight);
 // Makes a label fit the width before its control.
 void FitLabel(QLabel& label, int width);
 // A label at (x, y) that fits the width before its control.
