@@ -111,12 +111,19 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     services.read = [this] { return ReadTick(); };
     services.save = [this] { context_.Save(); };
     services.idleTimeUnavailable = [this] { IdleTimeUnavailable(); };
+    // Shown after the tick has finished: a box inside the tick would let
+    // further ticks run while it waits.
+    services.notice = [this](const std::string& message) {
+        QTimer::singleShot(0, this, [this, message] { ShowNotice(message); });
+    };
     scheduler_ = std::make_unique<Scheduler>(*table_, std::move(services));
 
     TimerAlarm.setSingleShot(true);
     TimerAlarm.setTimerType(Qt::PreciseTimer);
     connect(&TimerAlarm, &QTimer::timeout, this, &TFMain::TimerAlarmTimer);
-    ArmTimerAlarm();
+    // The first tick comes a whole second after start-up at the earliest,
+    // as one interval of the timer would; later ones follow the seconds.
+    ArmTimerAlarm(1000);
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();
@@ -467,11 +474,14 @@ void TFMain::ShowBalloon(const QString& title, const QString& text)
 
 // The scheduler ---------------------------------------------------------------
 
-void TFMain::ArmTimerAlarm()
+void TFMain::ArmTimerAlarm(int minimumDelayMs)
 {
     const std::int64_t now = EpochMilliseconds();
     const std::int64_t intoSecond = ((now % 1000) + 1000) % 1000;
-    TimerAlarm.start(static_cast<int>(1000 - intoSecond + kTickOffsetMs));
+    std::int64_t delay = 1000 - intoSecond + kTickOffsetMs;
+    while (delay < minimumDelayMs)
+        delay += 1000;
+    TimerAlarm.start(static_cast<int>(delay));
 }
 
 void TFMain::TimerAlarmTimer()
@@ -529,6 +539,14 @@ void TFMain::IdleTimeUnavailable()
         ShowBalloon(kBalloonTitle, kIdleUnavailableText);
     else
         context_.boxes->Show(kIdleUnavailableText, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
+}
+
+void TFMain::ShowNotice(const std::string& message)
+{
+    if (TrayAvailable() && TrayIcon1->isVisible())
+        ShowBalloon(kBalloonTitle, QString::fromStdString(message));
+    else
+        context_.boxes->Show(message, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
 }
 
 void TFMain::UpdateTrayToolTip()

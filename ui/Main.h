@@ -104,10 +104,11 @@ private:
     void OnViewRowChanged(int modelRow);
     void ConfirmAndExecute(const char* question, const char* title, const char* name);
     void ShowBalloon(const QString& title, const QString& text);
-    void ArmTimerAlarm();
+    void ArmTimerAlarm(int minimumDelayMs = 0);
     quorvane::TickReadings ReadTick();
     bool ReadWarningOnce();
     void IdleTimeUnavailable();
+    void ShowNotice(const std::string& message);
     void UpdateTrayToolTip();
     void Report(const std::string& message);
 

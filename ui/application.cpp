@@ -1,33 +1,16 @@
 #include "ui/application.h"
 
-#include <QSocketNotifier>
 #include <atomic>
 #include <cstdio>
 #include <exception>
 
 #include "ui/exception_report.h"
-
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
+#include "ui/termination_signals.h"
 
 namespace quorvane {
 namespace {
 
 std::atomic<bool> terminationRequested{false};
-
-#ifdef Q_OS_UNIX
-// The self-pipe: the handler may only write a byte; the loop does the rest.
-int signalPipe[2] = {-1, -1};
-
-void OnSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
-}
-#endif
 
 } // namespace
 
@@ -35,7 +18,7 @@ QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(
 {
     // Closing the main window only hides it; Exit ends the program.
     setQuitOnLastWindowClosed(false);
-    InstallTerminationSignals();
+    InstallTerminationSignals(this, [this] { OnTerminationSignal(); });
 }
 
 QuorvaneApplication::~QuorvaneApplication() = default;
@@ -68,28 +51,8 @@ bool QuorvaneApplication::notify(QObject* receiver, QEvent* event)
 
 bool QuorvaneApplication::TerminationRequested() { return terminationRequested.load(); }
 
-void QuorvaneApplication::InstallTerminationSignals()
-{
-#ifdef Q_OS_UNIX
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
-        return;
-    signalNotifier_ = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
-    connect(signalNotifier_, &QSocketNotifier::activated, this, &QuorvaneApplication::OnTerminationSignal);
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-#endif
-}
-
 void QuorvaneApplication::OnTerminationSignal()
 {
-#ifdef Q_OS_UNIX
-    char byte = 0;
-    [[maybe_unused]] const auto got = ::read(signalPipe[1], &byte, 1);
-#endif
     terminationRequested = true;
     // exit(), unlike quit(), does not ask the windows, and it ends nested
     // loops too: the main window refuses to close, it only hides.

@@ -5,8 +5,6 @@
 
 #include "platform/contract/message_boxes.h"
 
-class QSocketNotifier;
-
 namespace quorvane {
 
 // The application object. An exception that escapes an event handler gets
@@ -27,12 +25,10 @@ public:
     static bool TerminationRequested();
 
 private:
-    void InstallTerminationSignals();
     void OnTerminationSignal();
 
     MessageBoxes* boxes_ = nullptr;
     std::string title_;
-    QSocketNotifier* signalNotifier_ = nullptr;
 };
 
 } // namespace quorvane

@@ -18,8 +18,9 @@ start=$(date +%s%N)
 e2e_start
 e2e_wait_for_log "lock" 10
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-# Five ticks, the first at the next second boundary after start-up.
-if ((elapsed_ms < 4000 || elapsed_ms > 7000)); then
+# Five ticks, the first at the first second boundary a whole second after
+# start-up; the launch itself may add half a second on a loaded machine.
+if ((elapsed_ms < 5000 || elapsed_ms > 7500)); then
   echo "FAIL: the counter fired after ${elapsed_ms} ms" >&2
   exit 1
 fi
