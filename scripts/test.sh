@@ -24,6 +24,10 @@ unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 # The system bus must never be the real one in tests.
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/no-system-bus"
 
+if [[ "$SANITIZE" == 1 ]]; then
+  export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
 ctest --test-dir "$BUILD" --output-on-failure --parallel "$(nproc)" --timeout 300
 
 for extra in "$ROOT"/scripts/test.d/*.sh; do

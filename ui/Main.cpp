@@ -137,6 +137,9 @@ TFMain::~TFMain()
     if (TrayIcon1)
         TrayIcon1->hide();
     // The view goes before the model it shows.
+    if (gridViewport_)
+        gridViewport_->removeEventFilter(this);
+    gridViewport_ = nullptr;
     delete SG1;
     SG1 = nullptr;
     if (context_.table == table_.get())
@@ -249,7 +252,8 @@ void TFMain::BuildGrid()
         UpdateCommands();
     });
     connect(model_.get(), &ScheduleTableModel::ClocksChanged, this, &TFMain::UpdateCommands);
-    SG1->viewport()->installEventFilter(this);
+    gridViewport_ = SG1->viewport();
+    gridViewport_->installEventFilter(this);
 }
 
 void TFMain::BuildTray()
@@ -316,7 +320,10 @@ void TFMain::UpdateCommands()
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (SG1 && watched == SG1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+    // Compared with the pointer kept at creation: while the grid is being
+    // destroyed its viewport still sends events, and the grid is no longer
+    // a scroll area to ask.
+    if (event->type() == QEvent::MouseButtonDblClick && watched == gridViewport_ &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         SG1DblClick();
         return true;

@@ -46,6 +46,7 @@ public:
 
     // Controls, named as the other windows and the tests know them.
     QTableView* SG1 = nullptr;
+    QObject* gridViewport_ = nullptr;
     QToolButton* AdvToolBarButton1 = nullptr; // Add, split
     QToolButton* GEdit = nullptr;
     QToolButton* GDelete = nullptr;
