@@ -8,7 +8,7 @@ PACKAGES=(
   libx11-dev libxss-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool dbus python3-dbusmock
-  fonts-dejavu-extra
+  fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
   util-linux procps
 )
