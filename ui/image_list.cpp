@@ -34,7 +34,7 @@ ImageList::ImageList()
         {"op-hibernate", "system-suspend-hibernate"},
         {"active", nullptr},
         {"inactive", nullptr},
-        {"specific-time", nullptr},
+        {"date-time", nullptr},
         {"idle-time", nullptr},
         {"battery", nullptr},
         {"exit", nullptr},
