@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "core/clock_kind.h"
-#include "core/date_time_text.h"
 #include "core/date_time_values.h"
 #include "ui/app_context.h"
 
@@ -41,19 +40,5 @@ void TFIdleTime::BitBtn1Click()
         return;
     }
 
-    const std::optional<int> target = RowToWrite();
-    if (!target) {
-        reject();
-        return;
-    }
-    const int row = *target;
-    ScheduleTable& table = *context_.table;
-    const RegionalFormat format = context_.Format();
-    WriteLeadingCells(row, "Idle time");
-    table.SetCell(Schedule, row, TimeText(PickerValue(), format));
-    WriteMiddleCells(row, ClockKind::IdleTime);
-    table.SetCell(TriggerValue, row, TimeText(PickerValue(), format));
-    table.SetCell(WarnedFlag, row, "0");
-    context_.Save();
-    accept();
+    WriteSpanClock("Idle time", ClockKind::IdleTime, false);
 }

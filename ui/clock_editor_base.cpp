@@ -179,4 +179,25 @@ void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
     FinishEdit(row);
 }
 
+void TimeSpanEditor::WriteSpanClock(const char* occurrence, std::string_view kind, bool stampSetMoment)
+{
+    const std::optional<int> target = RowToWrite();
+    if (!target) {
+        reject();
+        return;
+    }
+    const int row = *target;
+    ScheduleTable& table = *context_.table;
+    const RegionalFormat format = context_.Format();
+    WriteLeadingCells(row, occurrence);
+    table.SetCell(Schedule, row, TimeText(PickerValue(), format));
+    WriteMiddleCells(row, kind);
+    table.SetCell(TriggerValue, row, TimeText(PickerValue(), format));
+    if (stampSetMoment)
+        table.SetCell(Days, row, DateTimeText(context_.Now(), format));
+    table.SetCell(WarnedFlag, row, "0");
+    context_.Save();
+    accept();
+}
+
 } // namespace quorvane

@@ -94,6 +94,9 @@ protected:
 
     void PrepareAddSpan(const QString& caption, DateTime span);
     void PrepareEditSpan(const QString& caption, int row);
+    // OK after the checks: writes the span clock's row, saves and closes.
+    // A counter also records the moment it was set.
+    void WriteSpanClock(const char* occurrence, std::string_view kind, bool stampSetMoment);
 };
 
 } // namespace quorvane
