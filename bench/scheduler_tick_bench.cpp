@@ -15,11 +15,11 @@ public:
     int calls = 0;
     bool HibernateAllowed() override { return true; }
     bool ShutdownAllowed() override { return true; }
-    void Shutdown() override { ++calls; }
-    void Restart() override { ++calls; }
-    void LogOff() override { ++calls; }
-    void Lock() override { ++calls; }
-    void Hibernate() override { ++calls; }
+    void Shutdown(PowerOutcomeHandler) override { ++calls; }
+    void Restart(PowerOutcomeHandler) override { ++calls; }
+    void LogOff(PowerOutcomeHandler) override { ++calls; }
+    void Lock(PowerOutcomeHandler) override { ++calls; }
+    void Hibernate(PowerOutcomeHandler) override { ++calls; }
     void EnableShutdownPrivilege() override {}
 };
 

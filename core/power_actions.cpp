@@ -4,20 +4,27 @@
 
 namespace quorvane {
 
-void ExecuteOperation(std::string name, PowerControl& power)
+void ExecuteOperation(std::string name, PowerControl& power, PowerOutcomeHandler outcome)
 {
     const std::string keyword = LowerCase(std::move(name));
-    // Five independent tests; the keywords differ, so at most one call.
-    if (keyword == "hibernate" && power.HibernateAllowed())
-        power.Hibernate();
-    if (keyword == "shutdown" && power.ShutdownAllowed())
-        power.Shutdown();
-    if (keyword == "restart")
-        power.Restart();
-    if (keyword == "log off")
-        power.LogOff();
-    if (keyword == "lock")
-        power.Lock();
+    // The keywords differ, so at most one call.
+    if (keyword == "hibernate") {
+        if (power.HibernateAllowed())
+            power.Hibernate(std::move(outcome));
+        else
+            Report(outcome, PowerOutcome::Refused("hibernation is not allowed on this computer"));
+    } else if (keyword == "shutdown") {
+        if (power.ShutdownAllowed())
+            power.Shutdown(std::move(outcome));
+        else
+            Report(outcome, PowerOutcome::Refused("shutting down is not allowed on this computer"));
+    } else if (keyword == "restart") {
+        power.Restart(std::move(outcome));
+    } else if (keyword == "log off") {
+        power.LogOff(std::move(outcome));
+    } else if (keyword == "lock") {
+        power.Lock(std::move(outcome));
+    }
 }
 
 void EnableShutdownPrivilege(PowerControl& power) { power.EnableShutdownPrivilege(); }
@@ -25,8 +32,8 @@ void EnableShutdownPrivilege(PowerControl& power) { power.EnableShutdownPrivileg
 bool CheckHibernateAvailable(const std::string& operation, PowerControl& power, MessageBoxes& boxes)
 {
     if (operation == "Hibernate" && !power.HibernateAllowed()) {
-        boxes.Show("Unable to use hibernate! Please check if your OS supports this feature or is it enabled.",
-                   "Sorry", MessageIcon::Error, MessageButtons::Ok);
+        boxes.Show("Unable to use hibernate! Please check if your OS supports this feature or is it enabled.", "Sorry",
+                   MessageIcon::Error, MessageButtons::Ok);
         return false;
     }
     return true;

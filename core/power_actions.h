@@ -8,9 +8,10 @@
 namespace quorvane {
 
 // Carries out the operation named, compared without regard to letter case;
-// any other name does nothing. Takes its own copy of the name, since the
-// caller may remove the row that held it.
-void ExecuteOperation(std::string name, PowerControl& power);
+// any other name does nothing and reports nothing. Takes its own copy of the
+// name, since the caller may remove the row that held it. `outcome` hears
+// how the call ended, a refusal by the system's policy included.
+void ExecuteOperation(std::string name, PowerControl& power, PowerOutcomeHandler outcome = {});
 
 void EnableShutdownPrivilege(PowerControl& power);
 

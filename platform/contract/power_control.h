@@ -1,20 +1,45 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 namespace quorvane {
 
-// The system's power and session calls. None of them reports a failure:
-// the callers never learn whether the operation took place.
+// How a power or session call ended. `reason` says in plain words, without
+// the operation's name, why it did not happen ("the system asks for an
+// administrator's permission").
+struct PowerOutcome {
+    bool done = true;
+    std::string reason;
+
+    static PowerOutcome Done() { return {}; }
+    static PowerOutcome Refused(std::string why) { return {false, std::move(why)}; }
+};
+
+// Receives the outcome of one call: exactly once, on the GUI thread, either
+// before the call returns or later from the event loop. May be empty.
+using PowerOutcomeHandler = std::function<void(const PowerOutcome&)>;
+
+// The system's power and session calls. The operations start the call and
+// return without waiting for the system; the outcome follows.
 class PowerControl {
 public:
     virtual ~PowerControl() = default;
     virtual bool HibernateAllowed() = 0;
     virtual bool ShutdownAllowed() = 0;
-    virtual void Shutdown() = 0;
-    virtual void Restart() = 0;
-    virtual void LogOff() = 0;
-    virtual void Lock() = 0;
-    virtual void Hibernate() = 0;
+    virtual void Shutdown(PowerOutcomeHandler outcome) = 0;
+    virtual void Restart(PowerOutcomeHandler outcome) = 0;
+    virtual void LogOff(PowerOutcomeHandler outcome) = 0;
+    virtual void Lock(PowerOutcomeHandler outcome) = 0;
+    virtual void Hibernate(PowerOutcomeHandler outcome) = 0;
     virtual void EnableShutdownPrivilege() = 0;
 };
+
+// Hands the outcome to a handler that may be empty.
+inline void Report(const PowerOutcomeHandler& handler, const PowerOutcome& outcome)
+{
+    if (handler)
+        handler(outcome);
+}
 
 } // namespace quorvane

@@ -12,27 +12,32 @@ class LogindPowerControl : public PowerControl {
 public:
     bool HibernateAllowed() override { return Allowed(QStringLiteral("CanHibernate")); }
     bool ShutdownAllowed() override { return Allowed(QStringLiteral("CanPowerOff")); }
-    void Shutdown() override { Manager(QStringLiteral("PowerOff")); }
-    void Restart() override { Manager(QStringLiteral("Reboot")); }
-    void Hibernate() override { Manager(QStringLiteral("Hibernate")); }
+    void Shutdown(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("PowerOff"), outcome); }
+    void Restart(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Reboot"), outcome); }
+    void Hibernate(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Hibernate"), outcome); }
 
-    void LogOff() override
+    void LogOff(PowerOutcomeHandler outcome) override
     {
-        if (auto session = OwnSessionPath(system_))
-            system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Terminate"), {},
-                         kOperationTimeoutMs);
+        auto session = OwnSessionPath(system_);
+        const bool done = session && system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Terminate"),
+                                                  {}, kOperationTimeoutMs);
+        Report(outcome, done ? PowerOutcome::Done() : PowerOutcome::Refused("the session manager did not answer"));
     }
 
-    void Lock() override
+    void Lock(PowerOutcomeHandler outcome) override
     {
         // logind hands the request to the desktop's locker; desktops that do
         // not listen to logind take it through their screen saver service.
         if (auto session = OwnSessionPath(system_)) {
             if (system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Lock"), {}, kOperationTimeoutMs))
-                return;
+                return Report(outcome, PowerOutcome::Done());
         }
-        session_.Call(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Lock"), {}, kOperationTimeoutMs);
+        const bool done =
+            session_
+                .Call(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+                      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Lock"), {}, kOperationTimeoutMs)
+                .has_value();
+        Report(outcome, done ? PowerOutcome::Done() : PowerOutcome::Refused("no screen locker answered"));
     }
 
     // logind's policy decides who may power off; there is no privilege of
@@ -50,9 +55,11 @@ private:
         return answer == QLatin1String("yes") || answer == QLatin1String("challenge");
     }
 
-    void Manager(const QString& method)
+    void Manager(const QString& method, const PowerOutcomeHandler& outcome)
     {
-        system_.Call(kLogindService, kLogindPath, kLogindManager, method, {false}, kOperationTimeoutMs);
+        const bool done =
+            system_.Call(kLogindService, kLogindPath, kLogindManager, method, {false}, kOperationTimeoutMs).has_value();
+        Report(outcome, done ? PowerOutcome::Done() : PowerOutcome::Refused("the system did not allow it"));
     }
 
     BusLink system_{Bus::System};

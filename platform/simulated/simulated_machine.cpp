@@ -32,14 +32,26 @@ public:
     explicit SimulatedPower(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
     bool HibernateAllowed() override { return m_->Flag("hibernate_allowed", true); }
     bool ShutdownAllowed() override { return m_->Flag("shutdown_allowed", true); }
-    void Shutdown() override { m_->Log("shutdown"); }
-    void Restart() override { m_->Log("restart"); }
-    void LogOff() override { m_->Log("logoff"); }
-    void Lock() override { m_->Log("lock"); }
-    void Hibernate() override { m_->Log("hibernate"); }
+    void Shutdown(PowerOutcomeHandler outcome) override { Call("shutdown", outcome); }
+    void Restart(PowerOutcomeHandler outcome) override { Call("restart", outcome); }
+    void LogOff(PowerOutcomeHandler outcome) override { Call("logoff", outcome); }
+    void Lock(PowerOutcomeHandler outcome) override { Call("lock", outcome); }
+    void Hibernate(PowerOutcomeHandler outcome) override { Call("hibernate", outcome); }
     void EnableShutdownPrivilege() override { m_->Log("enable-shutdown-privilege"); }
 
 private:
+    // A refused operation is logged as "refused <name>", never as the
+    // operation itself, since it did not take place.
+    void Call(const std::string& name, const PowerOutcomeHandler& outcome)
+    {
+        if (const auto reason = m_->Refusal(name)) {
+            m_->Log("refused " + name);
+            return Report(outcome, PowerOutcome::Refused(*reason));
+        }
+        m_->Log(name);
+        Report(outcome, PowerOutcome::Done());
+    }
+
     std::shared_ptr<SimulatedMachine> m_;
 };
 
@@ -124,6 +136,27 @@ std::optional<std::string> SimulatedMachine::ReadInput(const std::string& name) 
     std::ostringstream content;
     content << in.rdbuf();
     return Trim(content.str());
+}
+
+// `fail` holds one operation per line, its name and optionally the reason
+// given for refusing it: "restart the system asks for an administrator's
+// permission".
+std::optional<std::string> SimulatedMachine::Refusal(const std::string& operation) const
+{
+    const auto text = ReadInput("fail");
+    if (!text)
+        return std::nullopt;
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line = Trim(line);
+        const auto blank = line.find_first_of(" \t");
+        if (line.substr(0, blank) != operation)
+            continue;
+        const std::string reason = blank == std::string::npos ? std::string() : Trim(line.substr(blank));
+        return reason.empty() ? std::string("the simulated machine refuses it") : reason;
+    }
+    return std::nullopt;
 }
 
 bool SimulatedMachine::Flag(const std::string& name, bool fallback) const

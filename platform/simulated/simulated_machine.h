@@ -21,6 +21,9 @@ public:
     void Log(const std::string& line) const;
     std::optional<std::string> ReadInput(const std::string& name) const;
     bool Flag(const std::string& name, bool fallback) const;
+    // The reason for refusing the operation ("shutdown", "lock", ...) when
+    // the file `fail` names it.
+    std::optional<std::string> Refusal(const std::string& operation) const;
 
 private:
     std::filesystem::path folder_;

@@ -12,20 +12,18 @@ constexpr UINT kShutdownFlags = EWX_SHUTDOWN | EWX_FORCE; // 5, not EWX_POWEROFF
 constexpr UINT kRestartFlags = EWX_REBOOT | EWX_FORCE;    // 6
 constexpr UINT kLogOffFlags = EWX_LOGOFF | EWX_FORCE;     // 4
 
-// Results are discarded throughout: the callers never learn whether an
-// operation took place.
 class Win32PowerControl : public PowerControl {
 public:
     explicit Win32PowerControl(const PowerApi& api) : api_(api) {}
 
     bool HibernateAllowed() override { return api_.isPwrHibernateAllowed() != FALSE; }
     bool ShutdownAllowed() override { return api_.isPwrShutdownAllowed() != FALSE; }
-    void Shutdown() override { api_.exitWindowsEx(kShutdownFlags, 0); }
-    void Restart() override { api_.exitWindowsEx(kRestartFlags, 0); }
-    void LogOff() override { api_.exitWindowsEx(kLogOffFlags, 0); }
-    void Lock() override { api_.lockWorkStation(); }
+    void Shutdown(PowerOutcomeHandler outcome) override { Done(api_.exitWindowsEx(kShutdownFlags, 0), outcome); }
+    void Restart(PowerOutcomeHandler outcome) override { Done(api_.exitWindowsEx(kRestartFlags, 0), outcome); }
+    void LogOff(PowerOutcomeHandler outcome) override { Done(api_.exitWindowsEx(kLogOffFlags, 0), outcome); }
+    void Lock(PowerOutcomeHandler outcome) override { Done(api_.lockWorkStation(), outcome); }
     // Hibernate, not sleep; wake-up events stay enabled.
-    void Hibernate() override { api_.setSuspendState(TRUE, FALSE, FALSE); }
+    void Hibernate(PowerOutcomeHandler outcome) override { Done(api_.setSuspendState(TRUE, FALSE, FALSE), outcome); }
 
     void EnableShutdownPrivilege() override
     {
@@ -45,6 +43,12 @@ public:
     }
 
 private:
+    // The calls return at once; a zero result means the system refused.
+    static void Done(BOOL result, const PowerOutcomeHandler& outcome)
+    {
+        Report(outcome, result ? PowerOutcome::Done() : PowerOutcome::Refused("the system refused it"));
+    }
+
     PowerApi api_;
 };
 

@@ -31,16 +31,15 @@ TEST_P(ExecuteOperationTest, MakesAtMostTheOneMatchingCall)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ExecuteOperationTest,
-    ::testing::Values(OperationCase{"Shutdown", true, true, {"shutdown"}},
-                      OperationCase{"SHUTDOWN", true, true, {"shutdown"}},
-                      OperationCase{"Shutdown", true, false, {}}, OperationCase{"Restart", false, false, {"restart"}},
-                      OperationCase{"Log off", false, false, {"logoff"}},
-                      OperationCase{"log off", true, true, {"logoff"}}, OperationCase{"LOG OFF", true, true, {"logoff"}},
-                      OperationCase{"Logoff", true, true, {}}, OperationCase{"Lock", false, false, {"lock"}},
-                      OperationCase{"Hibernate", true, true, {"hibernate"}},
-                      OperationCase{"Hibernate", false, true, {}}, OperationCase{" Lock", true, true, {}},
-                      OperationCase{"Lock ", true, true, {}}, OperationCase{"", true, true, {}},
-                      OperationCase{"reboot", true, true, {}}));
+    ::testing::Values(
+        OperationCase{"Shutdown", true, true, {"shutdown"}}, OperationCase{"SHUTDOWN", true, true, {"shutdown"}},
+        OperationCase{"Shutdown", true, false, {}}, OperationCase{"Restart", false, false, {"restart"}},
+        OperationCase{"Log off", false, false, {"logoff"}}, OperationCase{"log off", true, true, {"logoff"}},
+        OperationCase{"LOG OFF", true, true, {"logoff"}}, OperationCase{"Logoff", true, true, {}},
+        OperationCase{"Lock", false, false, {"lock"}}, OperationCase{"Hibernate", true, true, {"hibernate"}},
+        OperationCase{"Hibernate", false, true, {}}, OperationCase{" Lock", true, true, {}},
+        OperationCase{"Lock ", true, true, {}}, OperationCase{"", true, true, {}},
+        OperationCase{"reboot", true, true, {}}));
 
 TEST(ExecuteOperation, RepeatedCallsAreAllMade)
 {
@@ -48,6 +47,36 @@ TEST(ExecuteOperation, RepeatedCallsAreAllMade)
     ExecuteOperation("Lock", power);
     ExecuteOperation("Lock", power);
     EXPECT_EQ(power.calls, (std::vector<std::string>{"lock", "lock"}));
+}
+
+// Every known operation reports how it ended; a policy refusal is a refusal.
+TEST(ExecuteOperation, ReportsEachOutcomeOnceAndNothingForUnknownNames)
+{
+    struct Case {
+        const char* name;
+        bool allowed;
+        const char* refuse;
+        bool reported;
+        bool done;
+    };
+    const Case cases[] = {
+        {"Lock", true, "", true, true},        {"Restart", true, "restart", true, false},
+        {"Hibernate", false, "", true, false}, {"Shutdown", false, "", true, false},
+        {"Shutdown", true, "", true, true},    {"reboot", true, "", false, false},
+    };
+    for (const Case& c : cases) {
+        FakePower power;
+        power.hibernateAllowed = power.shutdownAllowed = c.allowed;
+        if (*c.refuse)
+            power.refuse = {c.refuse};
+        std::vector<PowerOutcome> outcomes;
+        ExecuteOperation(c.name, power, [&](const PowerOutcome& o) { outcomes.push_back(o); });
+        ASSERT_EQ(outcomes.size(), c.reported ? 1u : 0u) << c.name;
+        if (c.reported) {
+            EXPECT_EQ(outcomes[0].done, c.done) << c.name;
+            EXPECT_EQ(outcomes[0].reason.empty(), c.done) << c.name;
+        }
+    }
 }
 
 TEST(EnableShutdownPrivilege, AsksThePlatform)

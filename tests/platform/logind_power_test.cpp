@@ -145,14 +145,14 @@ TEST_F(LogindPowerTest, LockFallsBackToTheScreenSaverWhenLogindCannotLock)
     // Our process in no session at all (the lookup of "auto" fails too in
     // the mock), then a session that refuses to lock.
     SetSessionLookup(fail);
-    power_->Lock();
+    power_->Lock({});
     EXPECT_EQ(ManagerCalls(), Lines{kLookup});
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
 
     SetSessionLookup("ret = dbus.ObjectPath('/org/freedesktop/login1/session/c1')");
     buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", fail);
     buses_->ClearCalls(BusKind::Session, kScreenSaver, kScreenSaverPath);
-    power_->Lock();
+    power_->Lock({});
     EXPECT_EQ(SessionCalls(), Lines{"Lock"});
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
 }
@@ -168,7 +168,7 @@ TEST_F(LogindPowerTest, AServiceThatDoesNotAnswerCostsOnlyTheShortTimeout)
     // Once a service has let a call time out, the next ticks do not wait
     // for it again.
     EXPECT_FALSE(power_->ShutdownAllowed());
-    power_->Shutdown();
+    power_->Shutdown({});
     EXPECT_EQ(ManagerCalls(), Lines{"CanHibernate"});
 }
 

@@ -21,10 +21,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    void Write(const std::string& name, const std::string& content)
-    {
-        std::ofstream(folder_ / name) << content;
-    }
+    void Write(const std::string& name, const std::string& content) { std::ofstream(folder_ / name) << content; }
     std::string Log()
     {
         std::ifstream in(folder_ / "calls.log");
@@ -62,6 +59,21 @@ TEST_F(SimulatedMachineTest, InputFilesAreReadAfreshWithDefaults)
     EXPECT_FALSE(platform_.power->HibernateAllowed());
     ExecuteOperation("Hibernate", *platform_.power);
     EXPECT_EQ(Log(), "");
+}
+
+TEST_F(SimulatedMachineTest, OperationsNamedInFailAreRefusedWithTheirReason)
+{
+    Write("fail", "restart the system asks for an administrator's permission\nlock\n");
+    std::vector<PowerOutcome> outcomes;
+    for (const char* op : {"Restart", "Lock", "Log off"})
+        ExecuteOperation(op, *platform_.power, [&](const PowerOutcome& o) { outcomes.push_back(o); });
+    EXPECT_EQ(Log(), "refused restart\nrefused lock\nlogoff\n");
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[0].done);
+    EXPECT_EQ(outcomes[0].reason, "the system asks for an administrator's permission");
+    EXPECT_FALSE(outcomes[1].done);
+    EXPECT_FALSE(outcomes[1].reason.empty());
+    EXPECT_TRUE(outcomes[2].done);
 }
 
 TEST_F(SimulatedMachineTest, MessageBoxesAreLoggedAndAnswered)

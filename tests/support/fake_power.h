@@ -14,15 +14,28 @@ public:
     bool hibernateAllowed = true;
     bool shutdownAllowed = true;
     std::vector<std::string> calls;
+    // Operation names ("shutdown", "lock", ...) to refuse, and the reason given.
+    std::vector<std::string> refuse;
+    std::string refusal = "the system refused it";
 
     bool HibernateAllowed() override { return hibernateAllowed; }
     bool ShutdownAllowed() override { return shutdownAllowed; }
-    void Shutdown() override { calls.push_back("shutdown"); }
-    void Restart() override { calls.push_back("restart"); }
-    void LogOff() override { calls.push_back("logoff"); }
-    void Lock() override { calls.push_back("lock"); }
-    void Hibernate() override { calls.push_back("hibernate"); }
+    void Shutdown(PowerOutcomeHandler outcome) override { Call("shutdown", outcome); }
+    void Restart(PowerOutcomeHandler outcome) override { Call("restart", outcome); }
+    void LogOff(PowerOutcomeHandler outcome) override { Call("logoff", outcome); }
+    void Lock(PowerOutcomeHandler outcome) override { Call("lock", outcome); }
+    void Hibernate(PowerOutcomeHandler outcome) override { Call("hibernate", outcome); }
     void EnableShutdownPrivilege() override { calls.push_back("enable-shutdown-privilege"); }
+
+private:
+    void Call(const std::string& name, const PowerOutcomeHandler& outcome)
+    {
+        calls.push_back(name);
+        for (const std::string& refused : refuse)
+            if (refused == name)
+                return Report(outcome, PowerOutcome::Refused(refusal));
+        Report(outcome, PowerOutcome::Done());
+    }
 };
 
 struct ShownBox {

@@ -37,7 +37,7 @@ TEST(WindowsNativePlatform, TheSimulatedMachineTakesOverThePowerCallsInAWideFold
     _putenv_s("QUORVANE_PLATFORM", "");
     _wputenv_s(L"QUORVANE_SIM_DIR", L"");
     ASSERT_TRUE(platform->simulated);
-    platform->power->Shutdown();
+    platform->power->Shutdown({});
     platform->addressOpener->Open("https://example.org/");
     HANDLE log = CreateFileW((folder.Path() + L"\\calls.log").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, 0, nullptr);
