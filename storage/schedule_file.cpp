@@ -24,14 +24,33 @@ std::string SystemReason(int error) { return std::strerror(error); }
 
 // ---- Encoding -----------------------------------------------------------
 
+// A raw line break would end the line inside the field: each one, CR LF
+// counting as one, is written as a blank.
+std::string WithoutLineBreaks(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return out;
+}
+
 void AppendField(std::string& out, const std::string& text)
 {
     if (text.empty()) {
         out += "\"\"";
         return;
     }
-    if (text.find_first_of(",\"") == std::string::npos) {
+    const std::size_t special = text.find_first_of(",\"\r\n");
+    if (special == std::string::npos) {
         out += text;
+        return;
+    }
+    if (text.find_first_of("\r\n", special) != std::string::npos) {
+        AppendField(out, WithoutLineBreaks(text));
         return;
     }
     out += '"';
@@ -207,18 +226,16 @@ std::string DecodeField(std::string_view line, std::size_t& at)
     return text;
 }
 
-void DecodeLine(std::string_view line, RowCells& cells, std::string& extra)
+// Fields after the eleventh are read past: no cell holds them.
+void DecodeLine(std::string_view line, RowCells& cells)
 {
-    extra.clear();
     std::size_t at = 0;
     for (int column = 0; column < kColumnCount; ++column) {
         cells[column] = DecodeField(line, at);
         if (at >= line.size())
             return;
-        if (column < kColumnCount - 1)
-            ++at; // past the comma
+        ++at; // past the comma
     }
-    extra.assign(line.substr(at));
 }
 
 // The lines of a file's bytes, decoded one at a time so that a large file
@@ -245,7 +262,7 @@ public:
     // None for zero bytes.
     std::size_t ExpectedLines() const { return lines_; }
 
-    bool Next(RowCells& cells, std::string& extra)
+    bool Next(RowCells& cells)
     {
         if (at_ >= text_.size())
             return false;
@@ -256,7 +273,7 @@ public:
         std::size_t next = end;
         if (end < text_.size())
             next += text_[end] == '\r' && end + 1 < text_.size() && text_[end + 1] == '\n' ? 2 : 1;
-        DecodeLine(text_.substr(at_, end - at_), cells, extra);
+        DecodeLine(text_.substr(at_, end - at_), cells);
         at_ = next;
         return true;
     }
@@ -360,7 +377,6 @@ template <typename Sink> void EncodeRows(const ScheduleTable& table, std::size_t
                 out += ',';
             AppendField(out, table.Cell(column, row));
         }
-        out += table.ExtraFields(row);
         out += "\r\n";
         if (out.size() >= piece) {
             sink(out);
@@ -383,24 +399,12 @@ DecodedScheduleFile DecodeScheduleFile(std::string_view bytes)
     DecodedScheduleFile file;
     LineReader reader(bytes);
     file.rows.reserve(reader.ExpectedLines());
-    // Extra fields are rare: keep them aside until the rows are counted.
-    std::vector<std::pair<std::size_t, std::string>> extras;
-    std::string extra;
     for (;;) {
         RowCells& cells = file.rows.emplace_back();
-        if (!reader.Next(cells, extra)) {
+        if (!reader.Next(cells)) {
             file.rows.pop_back();
             break;
         }
-        if (!extra.empty()) {
-            extras.emplace_back(file.rows.size() - 1, std::move(extra));
-            extra.clear();
-        }
-    }
-    if (!extras.empty()) {
-        file.extraFields.resize(file.rows.size());
-        for (auto& [row, fields] : extras)
-            file.extraFields[row] = std::move(fields);
     }
     return file;
 }
@@ -423,8 +427,8 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
     // The image cells are checked as each row comes in; a row that fails
     // leaves the table as new.
     table.ReplaceDataRows(
-        [&](RowCells& cells, std::string& extra) {
-            if (!reader.Next(cells, extra))
+        [&](RowCells& cells) {
+            if (!reader.Next(cells))
                 return false;
             if (!cells[OperationImage].empty()) {
                 StrToInt(cells[OperationImage]);

@@ -16,7 +16,8 @@ namespace quorvane {
 std::string ListFileNameFor(const std::string& executableFolder);
 
 // Writes every data row of the table to the file, whole: a byte-order mark,
-// eleven comma-separated fields per line, CR LF after every line. The
+// eleven comma-separated fields per line, CR LF after every line. A line
+// break inside a cell is written as a blank. The
 // previous file stays complete until the new one has been written.
 // Throws AppError "Cannot create file \"<path>\". <reason>" or
 // "Stream write error".
@@ -32,9 +33,6 @@ std::string EncodeScheduleFile(const ScheduleTable& table);
 
 struct DecodedScheduleFile {
     std::vector<RowCells> rows;
-    // Fields after the eleventh, as the line held them from the comma that
-    // ends the eleventh field on. Empty, or one entry per row.
-    std::vector<std::string> extraFields;
 };
 
 // The rows that a file's bytes hold, read by their byte-order mark, or as

@@ -11,6 +11,7 @@
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
 #include "core/date_time_values.h"
+#include "core/one_line_text.h"
 #include "core/power_actions.h"
 #include "core/text_conversion.h"
 #include "ui/app_context.h"
@@ -222,7 +223,7 @@ void TFClock::Button1Click()
                   once ? DateTimeText(PickerValue(), format)
                        : "Each " + CheckDays->Text().toStdString() + " at " +
                              TimeText(TimeOfDayPart(PickerValue()), format));
-    table.SetCell(Comment, row, EComment->text().toStdString());
+    table.SetCell(Comment, row, OneLineText(EComment->text().toStdString()));
     WriteActiveImage(table, row, CEnabled->isChecked());
     table.SetCell(KindCode, row, std::string(ClockKind::SpecificTime));
     table.SetCell(ActiveFlag, row, CEnabled->isChecked() ? "1" : "0");

@@ -11,6 +11,7 @@
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
 #include "core/date_time_values.h"
+#include "core/one_line_text.h"
 #include "core/power_actions.h"
 #include "core/text_conversion.h"
 #include "ui/app_context.h"
@@ -123,7 +124,7 @@ void SimpleClockEditor::WriteLeadingCells(int row, const char* occurrence)
 void SimpleClockEditor::WriteMiddleCells(int row, std::string_view kindCode)
 {
     ScheduleTable& table = *context_.table;
-    table.SetCell(Comment, row, EComment->text().toStdString());
+    table.SetCell(Comment, row, OneLineText(EComment->text().toStdString()));
     WriteActiveImage(table, row, CEnabled->isChecked());
     table.SetCell(KindCode, row, std::string(kindCode));
     table.SetCell(ActiveFlag, row, CEnabled->isChecked() ? "1" : "0");

@@ -158,6 +158,19 @@ TEST(ScheduleFile, FieldEncodingAndItsRoundTrip)
     }
 }
 
+// Whatever a cell holds, the file never gets a line break inside a field.
+TEST(ScheduleFile, LineBreaksInsideACellAreWrittenAsBlanks)
+{
+    ScheduleTable table;
+    table.ReplaceDataRows({Cells({"", "Once\r\nlater", "a\rb", "first\r\nsecond", "", "", "", "", "", "x,\ny", "\n"})});
+    const std::string bytes = EncodeScheduleFile(table);
+    EXPECT_EQ(bytes, kMark + "\"\",Once later,a b,first second,\"\",\"\",\"\",\"\",\"\",\"x, y\", \r\n");
+    const auto rows = DecodeScheduleFile(bytes).rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][Comment], "first second");
+    EXPECT_EQ(rows[0][Days], "x, y");
+}
+
 TEST(ScheduleFile, FieldDecodingRules)
 {
     struct Case {
@@ -280,30 +293,31 @@ TEST(ScheduleFile, ShortLinesLeaveTheRemainingCellsEmpty)
     EXPECT_FALSE(table.Image(OperationImage, 1).has_value());
 }
 
-TEST(ScheduleFile, FieldsBeyondTheEleventhAreKeptWithTheirRow)
+// Extra fields are read past; no line is written with more than eleven,
+// and a clock written into a row that once had them does not take them on.
+TEST(ScheduleFile, FieldsBeyondTheEleventhAreReadButNeverWritten)
 {
     TempFolder folder;
     const std::string file = ListFileNameFor(folder.Utf8());
     const std::string lines[] = {
         "0,Once,a,b,5,11,1,Shutdown,x,\"\",0,future,\"with, comma\"",
         "1,Once,a,b,5,11,1,Restart,x,\"\",0",
-        "2,Once,a,b,5,11,1,Log off,x,\"\",\"0\" ,,",
+        "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"0\" ,,",
     };
     WriteBytes(PathFromUtf8(file), kMark + lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n");
     ScheduleTable table;
     LoadScheduleFile(table, file);
     ASSERT_EQ(table.RowCount(), 4);
     EXPECT_EQ(table.Cell(WarnedFlag, 1), "0");
-    EXPECT_EQ(table.ExtraFields(1), ",future,\"with, comma\"");
-    EXPECT_EQ(table.ExtraFields(2), "");
-    EXPECT_EQ(table.ExtraFields(3), ",,");
+    EXPECT_EQ(table.Cell(WarnedFlag, 3), "0");
 
     table.SetCell(Comment, 1, "edited");
-    table.RemoveClockRow(2);
+    const int reused = table.RowToWrite(true);
+    ASSERT_EQ(reused, 3);
+    table.SetCell(Occurrence, reused, "Daily");
     SaveOperationsList(table, file);
-    EXPECT_EQ(ReadBytes(PathFromUtf8(file)), kMark +
-                                                 "0,Once,a,edited,5,11,1,Shutdown,x,\"\",0,future,\"with, comma\"\r\n" +
-                                                 "2,Once,a,b,5,11,1,Log off,x,\"\",0,,\r\n");
+    EXPECT_EQ(ReadBytes(PathFromUtf8(file)), kMark + "0,Once,a,edited,5,11,1,Shutdown,x,\"\",0\r\n" + lines[1] +
+                                                 "\r\n\"\",Daily,\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",0\r\n");
 }
 
 TEST(ScheduleFile, MissingAndZeroByteFilesLeaveTheNewTable)

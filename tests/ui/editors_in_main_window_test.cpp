@@ -1,11 +1,14 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimeEdit>
 #include <QTimer>
 
+#include "storage/schedule_file.h"
 #include "ui/Addbattery.h"
 #include "ui/Addclock.h"
 #include "ui/Addcounter.h"
@@ -74,6 +77,42 @@ TEST_F(EditorsInMainWindowTest, DoubleClickOpensTheRowsEditorAndOkRewritesIt)
     EXPECT_EQ(FMain->Table().Cell(Comment, 2), "rewritten");
     EXPECT_EQ(FMain->Table().Cell(Comment, 1), "first");
     EXPECT_FALSE(FIdleTime->CEnabled->isChecked());
+}
+
+// A comment pasted with line breaks is written as one line, so the file
+// still loads at the next start.
+TEST_F(EditorsInMainWindowTest, PastedLineBreaksInACommentBecomeBlanks)
+{
+    Create({"x"});
+    struct Editor {
+        QDialog* window;
+        QLineEdit* comment;
+        QCheckBox* active;
+        QPushButton* ok;
+        void (TFMain::*open)();
+    };
+    const Editor editors[] = {
+        {FClock, FClock->EComment, FClock->CEnabled, FClock->BitBtn1, &TFMain::Specifictime1Click},
+        {FCounter, FCounter->EComment, FCounter->CEnabled, FCounter->BitBtn1, &TFMain::Counter1Click},
+        {FIdleTime, FIdleTime->EComment, FIdleTime->CEnabled, FIdleTime->BitBtn1, &TFMain::Idletime1Click},
+        {FBattery, FBattery->EComment, FBattery->CEnabled, FBattery->BitBtn1, &TFMain::Baterypercentage1Click},
+    };
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.window->objectName().toStdString());
+        QTimer::singleShot(0, e.window, [&e] {
+            QGuiApplication::clipboard()->setText(QStringLiteral("first\r\nsecond\u2028third\vfourth"));
+            e.comment->paste();
+            e.active->click();
+            e.ok->click();
+        });
+        (FMain->*e.open)();
+        EXPECT_EQ(FMain->Table().Cell(Comment, FMain->Table().RowCount() - 1), "first second third fourth");
+    }
+    ScheduleTable loaded;
+    LoadScheduleFile(loaded, context_.listFileName);
+    ASSERT_EQ(loaded.RowCount(), 5);
+    for (int row = 1; row < loaded.RowCount(); ++row)
+        EXPECT_EQ(loaded.Cell(Comment, row), "first second third fourth");
 }
 
 } // namespace
