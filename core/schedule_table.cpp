@@ -79,11 +79,6 @@ void ScheduleTable::SetCell(int column, int row, std::string text)
     Notify([&](TableObserver& o) { o.CellChanged(column, row); });
 }
 
-const std::string& ScheduleTable::ExtraFields(int row) const
-{
-    return row >= 1 && row < RowCount() ? rows_[row].extraFields : kEmpty;
-}
-
 std::optional<int> ScheduleTable::Image(int column, int row) const
 {
     if (!Valid(column, row) || rows_[row].image[column] < 0)
@@ -173,7 +168,6 @@ void ScheduleTable::Clear()
 {
     for (Row& r : rows_) {
         r.cells = RowCells{};
-        r.extraFields.clear();
         r.image.fill(-1);
     }
     Notify([](TableObserver& o) {
@@ -184,25 +178,20 @@ void ScheduleTable::Clear()
 
 void ScheduleTable::Reset() { ReplaceDataRows({}); }
 
-void ScheduleTable::ReplaceDataRows(std::vector<RowCells> rows, std::vector<std::string> extraFields)
+void ScheduleTable::ReplaceDataRows(std::vector<RowCells> rows)
 {
-    const bool withExtras = extraFields.size() == rows.size();
     std::size_t i = 0;
     ReplaceDataRows(
-        [&](RowCells& cells, std::string& extra) {
+        [&](RowCells& cells) {
             if (i == rows.size())
                 return false;
-            cells = std::move(rows[i]);
-            if (withExtras)
-                extra = std::move(extraFields[i]);
-            ++i;
+            cells = std::move(rows[i++]);
             return true;
         },
         rows.size());
 }
 
-void ScheduleTable::ReplaceDataRows(const std::function<bool(RowCells& cells, std::string& extraFields)>& next,
-                                    std::size_t expected)
+void ScheduleTable::ReplaceDataRows(const std::function<bool(RowCells& cells)>& next, std::size_t expected)
 {
     Notify([](TableObserver& o) { o.BeginReset(); });
     rows_.resize(1);
@@ -213,7 +202,7 @@ void ScheduleTable::ReplaceDataRows(const std::function<bool(RowCells& cells, st
     try {
         for (;;) {
             Row& r = rows_.emplace_back(NewRow());
-            if (!next(r.cells, r.extraFields)) {
+            if (!next(r.cells)) {
                 rows_.pop_back();
                 break;
             }

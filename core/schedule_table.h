@@ -83,17 +83,10 @@ public:
     // The state of a new table: the header row and one blank row.
     void Reset();
     // Replaces all data rows; an empty list leaves one blank row.
-    // extraFields is empty or holds one text per row (see ExtraFields).
-    void ReplaceDataRows(std::vector<RowCells> rows, std::vector<std::string> extraFields = {});
+    void ReplaceDataRows(std::vector<RowCells> rows);
     // The same, filled in place row by row until `next` returns false;
     // `expected` is a hint for the number of rows. For large files.
-    void ReplaceDataRows(const std::function<bool(RowCells& cells, std::string& extraFields)>& next,
-                         std::size_t expected);
-
-    // Fields beyond the eleventh that a row's line in the schedule file
-    // held, kept as they stood so that a save hands them back to the
-    // version that wrote them. They move and go with their row.
-    const std::string& ExtraFields(int row) const;
+    void ReplaceDataRows(const std::function<bool(RowCells& cells)>& next, std::size_t expected);
 
     int SelectedRow() const { return selectedRow_; }
     // Clamped to the data rows.
@@ -111,7 +104,6 @@ private:
     struct Row {
         RowId id = 0;
         RowCells cells;
-        std::string extraFields;
         std::array<std::int8_t, kColumnCount> image{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     };
 

@@ -36,13 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (decoded.rows.empty())
         return 0;
-    if (!decoded.extraFields.empty() && decoded.extraFields.size() != decoded.rows.size())
-        std::abort();
 
     const std::vector<RowCells> first = decoded.rows;
-    const std::vector<std::string> extras = decoded.extraFields;
     ScheduleTable table;
-    table.ReplaceDataRows(std::move(decoded.rows), std::move(decoded.extraFields));
+    table.ReplaceDataRows(std::move(decoded.rows));
     const DecodedScheduleFile again = DecodeScheduleFile(EncodeScheduleFile(table));
     if (again.rows.size() != first.size())
         std::abort();
@@ -50,10 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int c = 0; c < kColumnCount; ++c)
             if (again.rows[r][c] != AfterRoundTrip(first[r][c]))
                 std::abort();
-        const std::string& extra = extras.empty() ? std::string() : extras[r];
-        const std::string& extraAgain = again.extraFields.empty() ? std::string() : again.extraFields[r];
-        if (extra != extraAgain)
-            std::abort();
     }
     return 0;
 }

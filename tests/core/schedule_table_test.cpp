@@ -214,7 +214,7 @@ TEST(ScheduleTable, FillThatFailsLeavesANewTableAndEndsTheReset)
     table.AddObserver(&observer);
     int calls = 0;
     EXPECT_THROW(table.ReplaceDataRows(
-                     [&](RowCells& cells, std::string&) {
+                     [&](RowCells& cells) {
                          if (++calls == 3)
                              throw ConversionError("bad row");
                          cells[Comment] = "row";
@@ -227,24 +227,6 @@ TEST(ScheduleTable, FillThatFailsLeavesANewTableAndEndsTheReset)
     EXPECT_EQ(table.Cell(Occurrence, 0), ScheduleTable::HeaderTexts()[Occurrence]);
     EXPECT_EQ(observer.events, (std::vector<std::string>{"reset", "reset done"}));
     table.RemoveObserver(&observer);
-}
-
-TEST(ScheduleTable, ExtraFieldsGoWithTheirRow)
-{
-    ScheduleTable table;
-    std::vector<RowCells> rows(3);
-    for (int i = 0; i < 3; ++i)
-        rows[i][Comment] = std::to_string(i);
-    table.ReplaceDataRows(rows, {",a", "", ",c"});
-    table.RemoveClockRow(1);
-    EXPECT_EQ(table.ExtraFields(1), "");
-    EXPECT_EQ(table.ExtraFields(2), ",c");
-    EXPECT_EQ(table.ExtraFields(0), "");
-    table.Clear();
-    EXPECT_EQ(table.ExtraFields(2), "");
-    // A list that does not match the rows is not used.
-    table.ReplaceDataRows(rows, {",x"});
-    EXPECT_EQ(table.ExtraFields(1), "");
 }
 
 } // namespace
