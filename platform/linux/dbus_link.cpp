@@ -1,6 +1,7 @@
 #include "platform/linux/dbus_link.h"
 
 #include <QDBusArgument>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <atomic>
 #include <cstdlib>
@@ -15,14 +16,20 @@ constexpr auto kSilentPause = std::chrono::seconds(30);
 
 const char* BusName(Bus bus) { return bus == Bus::System ? "system" : "session"; }
 
-QVariant Unwrap(const QVariant& value)
+bool IsTimeout(const QDBusMessage& reply)
+{
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout");
+}
+
+} // namespace
+
+QVariant Unwrapped(const QVariant& value)
 {
     if (value.canConvert<QDBusVariant>())
         return qvariant_cast<QDBusVariant>(value).variant();
     return value;
 }
-
-} // namespace
 
 BusLink::BusLink(Bus bus) : bus_(bus)
 {
@@ -72,34 +79,69 @@ std::optional<QDBusConnection> BusLink::Connection()
     return connection;
 }
 
-std::optional<QDBusMessage> BusLink::Call(const QString& service, const QString& path, const QString& interface,
-                                          const QString& method, const QVariantList& args, int timeoutMs)
+QDBusMessage BusLink::Exchange(const QString& service, const QString& path, const QString& interface,
+                               const QString& method, const QVariantList& args, int timeoutMs, SlowService slow)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (auto silent = silentUntil_.constFind(service); silent != silentUntil_.constEnd()) {
-        if (now < *silent) {
-            qCDebug(lcPlatform) << interface + "." + method << "skipped:" << service << "did not answer lately";
-            return std::nullopt;
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(args);
+    if (slow == SlowService::LeaveAlone) {
+        if (auto silent = silentUntil_.constFind(service); silent != silentUntil_.constEnd()) {
+            if (std::chrono::steady_clock::now() < *silent) {
+                qCDebug(lcPlatform) << interface + "." + method << "skipped:" << service << "did not answer lately";
+                return message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                                QStringLiteral("skipped: the service did not answer lately"));
+            }
+            silentUntil_.erase(silent);
         }
-        silentUntil_.erase(silent);
     }
     auto connection = Connection();
     if (!connection)
-        return std::nullopt;
-    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
-    message.setArguments(args);
+        return message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+                                        QStringLiteral("no message bus"));
     // Never wait for a password dialog: the call must not block on the user.
     message.setInteractiveAuthorizationAllowed(false);
     QDBusMessage reply = connection->call(message, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCDebug(lcPlatform) << interface + "." + method << "on" << path << "failed:" << reply.errorName()
                             << reply.errorMessage();
-        if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
-            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+        if (slow == SlowService::LeaveAlone && IsTimeout(reply))
             silentUntil_.insert(service, std::chrono::steady_clock::now() + kSilentPause);
-        return std::nullopt;
     }
     return reply;
+}
+
+std::optional<QDBusMessage> BusLink::Call(const QString& service, const QString& path, const QString& interface,
+                                          const QString& method, const QVariantList& args, int timeoutMs,
+                                          SlowService slow)
+{
+    QDBusMessage reply = Exchange(service, path, interface, method, args, timeoutMs, slow);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply;
+}
+
+void BusLink::CallAsync(const QString& service, const QString& path, const QString& interface, const QString& method,
+                        const QVariantList& args, int timeoutMs, Authorization authorization, QObject* context,
+                        std::function<void(const QDBusMessage&)> done)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(args);
+    message.setInteractiveAuthorizationAllowed(authorization == Authorization::Interactive);
+    auto connection = Connection();
+    if (!connection) {
+        done(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+                                      QStringLiteral("no message bus")));
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(connection->asyncCall(message, timeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, done = std::move(done), what = interface + "." + method] {
+                         watcher->deleteLater();
+                         const QDBusMessage reply = watcher->reply();
+                         if (reply.type() != QDBusMessage::ReplyMessage)
+                             qCDebug(lcPlatform) << what << "failed:" << reply.errorName() << reply.errorMessage();
+                         done(reply);
+                     });
 }
 
 std::optional<QVariant> BusLink::Property(const QString& service, const QString& path, const QString& interface,
@@ -109,7 +151,7 @@ std::optional<QVariant> BusLink::Property(const QString& service, const QString&
                       {interface, name}, timeoutMs);
     if (!reply || reply->arguments().isEmpty())
         return std::nullopt;
-    return Unwrap(reply->arguments().constFirst());
+    return Unwrapped(reply->arguments().constFirst());
 }
 
 std::optional<QVariantMap> BusLink::AllProperties(const QString& service, const QString& path, const QString& interface,
@@ -126,7 +168,7 @@ std::optional<QVariantMap> BusLink::AllProperties(const QString& service, const 
     else
         properties = first.toMap();
     for (auto it = properties.begin(); it != properties.end(); ++it)
-        it.value() = Unwrap(it.value());
+        it.value() = Unwrapped(it.value());
     return properties;
 }
 

@@ -1,43 +1,83 @@
+#include <QDBusObjectPath>
+#include <QObject>
+#include <chrono>
+#include <unistd.h>
+
 #include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
+#include "platform/linux/logind_power_control.h"
+#include "platform/linux/logind_refusal.h"
 #include "platform/linux/logind_session.h"
 
 namespace quorvane::linux_backend {
 namespace {
 
-// Power and session calls through logind on the system bus. Every call is
-// non-interactive: logind neither asks the desktop's other programs nor
-// the user, and a refusal ends silently.
+using Clock = std::chrono::steady_clock;
+
+const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString kAutoSession = QStringLiteral("/org/freedesktop/login1/session/auto");
+
+bool Replied(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+
+PowerOutcome OutcomeOf(const QDBusMessage& reply)
+{
+    return Replied(reply) ? PowerOutcome::Done()
+                          : PowerOutcome::Refused(RefusalReason(reply.errorName(), reply.errorMessage()));
+}
+
+// Every operation is sent without waiting and its outcome comes back from
+// the event loop, so a slow or hung logind never holds up the caller. The
+// calls allow interactive authorization: where polkit wants a password the
+// user gets its dialog instead of a silent refusal.
 class LogindPowerControl : public PowerControl {
 public:
+    explicit LogindPowerControl(LogindTimeouts timeouts) : timeouts_(timeouts) {}
+
     bool HibernateAllowed() override { return Allowed(QStringLiteral("CanHibernate")); }
     bool ShutdownAllowed() override { return Allowed(QStringLiteral("CanPowerOff")); }
-    void Shutdown(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("PowerOff"), outcome); }
-    void Restart(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Reboot"), outcome); }
-    void Hibernate(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Hibernate"), outcome); }
+    void Shutdown(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("PowerOff"), std::move(outcome)); }
+    void Restart(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Reboot"), std::move(outcome)); }
+    void Hibernate(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Hibernate"), std::move(outcome)); }
 
     void LogOff(PowerOutcomeHandler outcome) override
     {
-        auto session = OwnSessionPath(system_);
-        const bool done = session && system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Terminate"),
-                                                  {}, kOperationTimeoutMs);
-        Report(outcome, done ? PowerOutcome::Done() : PowerOutcome::Refused("the session manager did not answer"));
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeouts_.operationMs);
+        WithOwnSession(deadline, [this, deadline, outcome = std::move(outcome)](const QString& session,
+                                                                                const QDBusMessage& failure) {
+            if (session.isEmpty())
+                return Report(outcome, OutcomeOf(failure));
+            system_.CallAsync(kLogindService, session, kLogindSession, QStringLiteral("Terminate"), {},
+                              Remaining(deadline), Authorization::Interactive, &context_,
+                              [outcome](const QDBusMessage& reply) { Report(outcome, OutcomeOf(reply)); });
+        });
     }
 
     void Lock(PowerOutcomeHandler outcome) override
     {
         // logind hands the request to the desktop's locker; desktops that do
         // not listen to logind take it through their screen saver service.
-        if (auto session = OwnSessionPath(system_)) {
-            if (system_.Call(kLogindService, *session, kLogindSession, QStringLiteral("Lock"), {}, kOperationTimeoutMs))
-                return Report(outcome, PowerOutcome::Done());
-        }
-        const bool done =
-            session_
-                .Call(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
-                      QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("Lock"), {}, kOperationTimeoutMs)
-                .has_value();
-        Report(outcome, done ? PowerOutcome::Done() : PowerOutcome::Refused("no screen locker answered"));
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeouts_.operationMs);
+        auto fallBack = [this, deadline, outcome](const QDBusMessage& failure) {
+            qCDebug(lcPlatform) << "logind did not lock:" << failure.errorName() << "; asking the screen saver";
+            session_.CallAsync(kScreenSaver, kScreenSaverPath, kScreenSaver, QStringLiteral("Lock"), {},
+                               Remaining(deadline), Authorization::Interactive, &context_,
+                               [outcome](const QDBusMessage& reply) {
+                                   Report(outcome, Replied(reply) ? PowerOutcome::Done()
+                                                                  : PowerOutcome::Refused("no screen locker answered"));
+                               });
+        };
+        WithOwnSession(deadline, [this, deadline, outcome, fallBack](const QString& session,
+                                                                     const QDBusMessage& failure) {
+            if (session.isEmpty())
+                return fallBack(failure);
+            system_.CallAsync(kLogindService, session, kLogindSession, QStringLiteral("Lock"), {}, Remaining(deadline),
+                              Authorization::Interactive, &context_, [outcome, fallBack](const QDBusMessage& reply) {
+                                  if (Replied(reply))
+                                      return Report(outcome, PowerOutcome::Done());
+                                  fallBack(reply);
+                              });
+        });
     }
 
     // logind's policy decides who may power off; there is no privilege of
@@ -45,29 +85,79 @@ public:
     void EnableShutdownPrivilege() override {}
 
 private:
+    // Asked right before an operation, so never skipped because logind was
+    // slow earlier. Only logind's own "no" (or no logind at all) forbids
+    // the operation; when it cannot tell in time the operation is tried
+    // and its outcome tells the user what happened.
     bool Allowed(const QString& method)
     {
-        auto reply = system_.Call(kLogindService, kLogindPath, kLogindManager, method, {}, kQueryTimeoutMs);
-        if (!reply || reply->arguments().isEmpty())
+        const QDBusMessage reply = system_.Exchange(kLogindService, kLogindPath, kLogindManager, method, {},
+                                                    timeouts_.questionMs, SlowService::AskAnyway);
+        if (!Replied(reply))
+            return !ServiceAbsent(reply.errorName());
+        if (reply.arguments().isEmpty())
             return false;
         // "challenge": permitted once the user authenticates.
-        const QString answer = reply->arguments().constFirst().toString();
+        const QString answer = reply.arguments().constFirst().toString();
         return answer == QLatin1String("yes") || answer == QLatin1String("challenge");
     }
 
-    void Manager(const QString& method, const PowerOutcomeHandler& outcome)
+    void Manager(const QString& method, PowerOutcomeHandler outcome)
     {
-        const bool done =
-            system_.Call(kLogindService, kLogindPath, kLogindManager, method, {false}, kOperationTimeoutMs).has_value();
-        Report(outcome, done ? PowerOutcome::Done() : PowerOutcome::Refused("the system did not allow it"));
+        // The argument is logind's "interactive": it may ask the user.
+        system_.CallAsync(
+            kLogindService, kLogindPath, kLogindManager, method, {true}, timeouts_.operationMs,
+            Authorization::Interactive, &context_,
+            [outcome = std::move(outcome)](const QDBusMessage& reply) { Report(outcome, OutcomeOf(reply)); });
     }
 
+    // Finds the login session of this process: `found` gets its object path,
+    // or an empty path and the error that says why there is none.
+    void WithOwnSession(Clock::time_point deadline, std::function<void(const QString&, const QDBusMessage&)> found)
+    {
+        system_.CallAsync(
+            kLogindService, kLogindPath, kLogindManager, QStringLiteral("GetSessionByPID"),
+            {static_cast<uint>(::getpid())}, Remaining(deadline), Authorization::NonInteractive, &context_,
+            [found = std::move(found)](const QDBusMessage& reply) {
+                if (Replied(reply)) {
+                    const QString path = reply.arguments().isEmpty()
+                                             ? QString()
+                                             : qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
+                    if (path.isEmpty())
+                        return found({}, reply.createErrorReply(QStringLiteral("org.freedesktop.login1.NoSuchSession"),
+                                                                QStringLiteral("no session")));
+                    return found(path, {});
+                }
+                // Desktops that start programs in units of their own put them
+                // outside any session; logind's "auto" then names the user's
+                // display session.
+                if (ServiceAbsent(reply.errorName()) ||
+                    reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+                    return found({}, reply);
+                found(kAutoSession, {});
+            });
+    }
+
+    static int Remaining(Clock::time_point deadline)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        return static_cast<int>(std::max<long long>(left, 1));
+    }
+
+    LogindTimeouts timeouts_;
     BusLink system_{Bus::System};
     BusLink session_{Bus::Session};
+    // Pending calls belong to it, so none answers into a destroyed object.
+    QObject context_;
 };
 
 } // namespace
 
-std::unique_ptr<PowerControl> CreatePowerControl() { return std::make_unique<LogindPowerControl>(); }
+std::unique_ptr<PowerControl> CreateLogindPowerControl(LogindTimeouts timeouts)
+{
+    return std::make_unique<LogindPowerControl>(timeouts);
+}
+
+std::unique_ptr<PowerControl> CreatePowerControl() { return CreateLogindPowerControl({}); }
 
 } // namespace quorvane::linux_backend

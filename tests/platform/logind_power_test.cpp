@@ -4,8 +4,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bus_monitor.h"
 #include "core/power_actions.h"
+#include "event_wait.h"
 #include "platform/linux/linux_backends.h"
+#include "platform/linux/logind_power_control.h"
 #include "private_bus.h"
 #include "support/fake_power.h"
 
@@ -58,6 +61,9 @@ protected:
         SetAnswer("CanHibernate", "yes");
         SetSessionLookup("ret = dbus.ObjectPath('/org/freedesktop/login1/session/c1')");
         buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", "");
+        buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Terminate", "", "", "");
+        for (const char* method : {"PowerOff", "Reboot", "Hibernate"})
+            buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, method, "b", "", "");
         buses_->ClearCalls(BusKind::System, kLogind, kManagerPath);
         buses_->ClearCalls(BusKind::System, kLogind, kSessionPath);
         buses_->ClearCalls(BusKind::Session, kScreenSaver, kScreenSaverPath);
@@ -74,6 +80,28 @@ protected:
         buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, "GetSessionByPID", "u", "o", code);
     }
 
+    // Starts an operation and runs the event loop until its outcome came,
+    // checking that it comes exactly once.
+    PowerOutcome Outcome(const std::function<void(PowerOutcomeHandler)>& start)
+    {
+        auto outcomes = std::make_shared<std::vector<PowerOutcome>>();
+        start([outcomes](const PowerOutcome& outcome) { outcomes->push_back(outcome); });
+        EXPECT_TRUE(testing::RunEventsUntil([&] { return !outcomes->empty(); })) << "no outcome";
+        testing::RunEventsFor(100);
+        EXPECT_EQ(outcomes->size(), 1u);
+        return outcomes->empty() ? PowerOutcome::Refused("no outcome") : outcomes->front();
+    }
+    PowerOutcome Outcome(const char* operation)
+    {
+        return Outcome([&](PowerOutcomeHandler handler) { ExecuteOperation(operation, *power_, std::move(handler)); });
+    }
+    void FailWith(const char* method, const QString& object, const QString& interface, const char* error,
+                  const char* message = "no")
+    {
+        buses_->AddMethod(BusKind::System, kLogind, object, interface, method, object == kManagerPath ? "b" : "", "",
+                          QString("raise dbus.exceptions.DBusException('%1', name='%2')").arg(message, error));
+    }
+
     Lines ManagerCalls() { return buses_->Calls(BusKind::System, kLogind, kManagerPath); }
     Lines SessionCalls() { return buses_->Calls(BusKind::System, kLogind, kSessionPath); }
     Lines ScreenSaverCalls() { return buses_->Calls(BusKind::Session, kScreenSaver, kScreenSaverPath); }
@@ -84,22 +112,24 @@ protected:
 
 const std::string kLookup = "GetSessionByPID " + std::to_string(getpid());
 
-TEST_F(LogindPowerTest, EachOperationMakesExactlyItsCall)
+TEST_F(LogindPowerTest, EachOperationMakesExactlyItsCallAndReportsItDone)
 {
     struct Case {
         const char* operation;
         Lines manager, session;
     };
+    // logind's own argument "interactive" is true: it may ask the user.
     const Case cases[] = {
-        {"Shutdown", {"CanPowerOff", "PowerOff false"}, {}},
-        {"Restart", {"Reboot false"}, {}},
+        {"Shutdown", {"CanPowerOff", "PowerOff true"}, {}},
+        {"Restart", {"Reboot true"}, {}},
         {"Log off", {kLookup}, {"Terminate"}},
         {"Lock", {kLookup}, {"Lock"}},
-        {"Hibernate", {"CanHibernate", "Hibernate false"}, {}},
+        {"Hibernate", {"CanHibernate", "Hibernate true"}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
-        ExecuteOperation(c.operation, *power_);
+        const PowerOutcome outcome = Outcome(c.operation);
+        EXPECT_TRUE(outcome.done) << outcome.reason;
         EXPECT_EQ(ManagerCalls(), c.manager);
         EXPECT_EQ(SessionCalls(), c.session);
         EXPECT_EQ(ScreenSaverCalls(), Lines{});
@@ -109,6 +139,26 @@ TEST_F(LogindPowerTest, EachOperationMakesExactlyItsCall)
     // The privilege is logind's to grant; enabling it calls nothing.
     EnableShutdownPrivilege(*power_);
     EXPECT_EQ(ManagerCalls(), Lines{});
+}
+
+TEST_F(LogindPowerTest, OperationsAllowThePasswordDialogOfTheSystem)
+{
+    testing::BusMonitor monitor(*buses_, BusKind::System,
+                                {"PowerOff", "Reboot", "Hibernate", "Terminate", "Lock", "CanPowerOff"});
+    ASSERT_TRUE(monitor.Error().empty()) << monitor.Error();
+    for (const char* operation : {"Shutdown", "Restart", "Hibernate", "Log off", "Lock"})
+        EXPECT_TRUE(Outcome(operation).done) << operation;
+
+    const auto seen = monitor.Seen(6);
+    Lines members;
+    for (const auto& message : seen) {
+        members.push_back(message.member);
+        // The question before an operation never waits for the user.
+        const bool interactive = message.member != "CanPowerOff";
+        EXPECT_EQ((message.flags & testing::SeenMessage::kAllowInteractiveAuthorization) != 0, interactive)
+            << message.member;
+    }
+    EXPECT_EQ(members, (Lines{"CanPowerOff", "PowerOff", "Reboot", "Hibernate", "Terminate", "Lock"}));
 }
 
 TEST_F(LogindPowerTest, OnlyYesAndChallengeAllowHibernateAndShutdown)
@@ -123,9 +173,9 @@ TEST_F(LogindPowerTest, OnlyYesAndChallengeAllowHibernateAndShutdown)
         SetAnswer("CanPowerOff", c.answer);
         buses_->ClearCalls(BusKind::System, kLogind, kManagerPath);
 
-        ExecuteOperation("Hibernate", *power_);
-        ExecuteOperation("shutdown", *power_);
-        const Lines expected = c.allowed ? Lines{"CanHibernate", "Hibernate false", "CanPowerOff", "PowerOff false"}
+        EXPECT_EQ(Outcome("Hibernate").done, c.allowed);
+        EXPECT_EQ(Outcome("shutdown").done, c.allowed);
+        const Lines expected = c.allowed ? Lines{"CanHibernate", "Hibernate true", "CanPowerOff", "PowerOff true"}
                                          : Lines{"CanHibernate", "CanPowerOff"};
         EXPECT_EQ(ManagerCalls(), expected);
 
@@ -139,37 +189,99 @@ TEST_F(LogindPowerTest, OnlyYesAndChallengeAllowHibernateAndShutdown)
     }
 }
 
+TEST_F(LogindPowerTest, RefusalsComeBackWithTheirReasonInPlainWords)
+{
+    struct Case {
+        const char* error;
+        const char* message;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired", "Interactive authentication required.",
+         "the system asks for an administrator's permission"},
+        {"org.freedesktop.DBus.Error.AccessDenied", "Access denied", "the system refused it (access denied)"},
+        {"org.freedesktop.login1.BlockedByInhibitorLock", "Operation inhibited by \"backup\"",
+         "another program is blocking it"},
+        {"org.freedesktop.login1.OperationInProgress", "A shutdown or sleep operation is in progress",
+         "another shutdown or sleep is already under way"},
+        {"org.example.Unforeseen", "The disk is on fire", "the system refused it (The disk is on fire)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        FailWith("Reboot", kManagerPath, kManager, c.error, c.message);
+        const PowerOutcome outcome = Outcome("Restart");
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(outcome.reason, c.reason);
+    }
+
+    FailWith("Terminate", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
+    EXPECT_EQ(Outcome("Log off").reason, "the system refused it (access denied)");
+
+    // Neither logind nor the screen saver can lock.
+    FailWith("Lock", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "",
+                      "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.NotSupported')");
+    const PowerOutcome lock = Outcome("Lock");
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
+    EXPECT_FALSE(lock.done);
+    EXPECT_EQ(lock.reason, "no screen locker answered");
+}
+
 TEST_F(LogindPowerTest, LockFallsBackToTheScreenSaverWhenLogindCannotLock)
 {
     const QString fail = "raise dbus.exceptions.DBusException('no', name='org.freedesktop.login1.NoSuchSession')";
     // Our process in no session at all (the lookup of "auto" fails too in
     // the mock), then a session that refuses to lock.
     SetSessionLookup(fail);
-    power_->Lock({});
+    EXPECT_TRUE(Outcome("Lock").done);
     EXPECT_EQ(ManagerCalls(), Lines{kLookup});
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
 
     SetSessionLookup("ret = dbus.ObjectPath('/org/freedesktop/login1/session/c1')");
     buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", fail);
     buses_->ClearCalls(BusKind::Session, kScreenSaver, kScreenSaverPath);
-    power_->Lock({});
+    EXPECT_TRUE(Outcome("Lock").done);
     EXPECT_EQ(SessionCalls(), Lines{"Lock"});
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
 }
 
-TEST_F(LogindPowerTest, AServiceThatDoesNotAnswerCostsOnlyTheShortTimeout)
+// A logind that is slow to answer neither holds up the caller nor makes a
+// later operation be skipped.
+TEST_F(LogindPowerTest, ASlowLogindNeverHoldsUpNorSkipsAnOperation)
 {
+    power_ = linux_backend::CreateLogindPowerControl({.questionMs = 1000, .operationMs = 1500});
+
+    // A Reboot that hangs: the call returns before any outcome, which is
+    // "no answer" once the operation's time is up.
+    buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, "Reboot", "b", "", "time.sleep(3)");
+    PowerOutcome outcome = Outcome([&](PowerOutcomeHandler handler) { power_->Restart(std::move(handler)); });
+    EXPECT_FALSE(outcome.done);
+    EXPECT_EQ(outcome.reason, "the system did not answer");
+    testing::RunEventsFor(2000); // the late reply changes nothing
+
+    // A question that takes longer than its limit: the operation is tried,
+    // and its outcome tells.
     buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, "CanHibernate", "", "s",
-                      "time.sleep(4)\nret = 'yes'");
+                      "time.sleep(3)\nret = 'yes'");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(power_->HibernateAllowed());
-    // The library's own default would wait 25 seconds.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3500));
-    // Once a service has let a call time out, the next ticks do not wait
-    // for it again.
-    EXPECT_FALSE(power_->ShutdownAllowed());
-    power_->Shutdown({});
-    EXPECT_EQ(ManagerCalls(), Lines{"CanHibernate"});
+    EXPECT_TRUE(power_->HibernateAllowed());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    testing::RunEventsFor(2500);
+
+    // Within the next 30 seconds logind is asked again as usual.
+    buses_->ClearCalls(BusKind::System, kLogind, kManagerPath);
+    EXPECT_TRUE(Outcome("Shutdown").done);
+    EXPECT_EQ(ManagerCalls(), (Lines{"CanPowerOff", "PowerOff true"}));
+}
+
+TEST_F(LogindPowerTest, AnOperationReturnsBeforeLogindAnswers)
+{
+    buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, "PowerOff", "b", "", "time.sleep(1)");
+    int outcomes = 0;
+    power_->Shutdown([&](const PowerOutcome&) { ++outcomes; });
+    EXPECT_EQ(outcomes, 0);
+    EXPECT_TRUE(testing::RunEventsUntil([&] { return outcomes > 0; }));
+    EXPECT_EQ(outcomes, 1);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "core/power_actions.h"
 #include "platform/linux/dbus_link.h"
@@ -22,8 +23,22 @@ TEST(NoBusTest, EverythingAnswersQuietlyWithoutAnyBus)
     ::testing::internal::CaptureStderr();
     auto power = linux_backend::CreatePowerControl();
     EnableShutdownPrivilege(*power);
-    for (const char* operation : {"Shutdown", "Restart", "Log off", "Lock", "Hibernate"})
-        ExecuteOperation(operation, *power);
+    // Each operation is refused at once, saying why.
+    struct Case {
+        const char* operation;
+        const char* reason;
+    };
+    for (const Case c : {Case{"Shutdown", "shutting down is not allowed on this computer"},
+                         Case{"Restart", "the system's power service (logind) is not available"},
+                         Case{"Log off", "the system's power service (logind) is not available"},
+                         Case{"Lock", "no screen locker answered"},
+                         Case{"Hibernate", "hibernation is not allowed on this computer"}}) {
+        std::vector<PowerOutcome> outcomes;
+        ExecuteOperation(c.operation, *power, [&](const PowerOutcome& o) { outcomes.push_back(o); });
+        ASSERT_EQ(outcomes.size(), 1u) << c.operation;
+        EXPECT_FALSE(outcomes[0].done);
+        EXPECT_EQ(outcomes[0].reason, c.reason);
+    }
     EXPECT_FALSE(power->ShutdownAllowed());
     testing::FakeMessageBoxes boxes;
     EXPECT_FALSE(CheckHibernateAvailable("Hibernate", *power, boxes));
@@ -33,7 +48,7 @@ TEST(NoBusTest, EverythingAnswersQuietlyWithoutAnyBus)
         EXPECT_EQ(idle->IdleMilliseconds(), std::nullopt);
 
     linux_backend::LinuxPowerStatus noFolder(std::make_shared<linux_backend::BusLink>(linux_backend::Bus::System),
-                                             "/nonexistent");
+                                             testing::MissingFolder());
     EXPECT_FALSE(noFolder.Read().has_value());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 // Message buses of the test's own, with python3-dbusmock services on them.
@@ -38,6 +39,12 @@ bool BusAddressesArePrivate(std::string& why);
 
 enum class BusKind { System, Session };
 
+// A folder that surely does not exist (the root may hold anything).
+inline std::filesystem::path MissingFolder()
+{
+    return std::filesystem::temp_directory_path() / ("quorvane-missing-" + std::to_string(::getpid())) / "none";
+}
+
 // A system and a session dbus-daemon in a temporary folder, with both bus
 // addresses of this process pointed at them for as long as it lives.
 class PrivateBuses {
@@ -65,6 +72,8 @@ public:
                    const QString& name, const QString& inSignature, const QString& outSignature, const QString& code);
     void SetProperty(BusKind bus, const QString& service, const QString& path, const QString& interface,
                      const QString& name, const QVariant& value);
+
+    const std::string& Address(BusKind bus) const { return bus == BusKind::System ? systemAddress_ : sessionAddress_; }
 
     static std::string DeadAddress();
 

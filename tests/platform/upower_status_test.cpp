@@ -47,7 +47,7 @@ TEST_F(UPowerStatusTest, FiguresFollowTheDisplayDeviceAndOnBattery)
 {
     // The sysfs folder must not be consulted while UPower answers.
     linux_backend::LinuxPowerStatus source(std::make_shared<linux_backend::BusLink>(linux_backend::Bus::System),
-                                           "/nonexistent");
+                                           testing::MissingFolder());
     auto expect = [&](const char* state, int line, int percent) {
         SCOPED_TRACE(state);
         auto status = source.Read();

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/contract/power_control.h"
+
+namespace quorvane::linux_backend {
+
+// How long the logind power control waits for its answers.
+struct LogindTimeouts {
+    // CanPowerOff and CanHibernate, asked (blocking) before an operation.
+    int questionMs = 1000;
+    // An operation from its first call to its outcome: generous, since
+    // polkit may be showing the user a password dialog meanwhile.
+    int operationMs = 30000;
+};
+
+// Power and session calls through logind on the system bus, the screen
+// saver service of the session bus as the way to lock where logind cannot.
+std::unique_ptr<PowerControl> CreateLogindPowerControl(LogindTimeouts timeouts);
+
+} // namespace quorvane::linux_backend
