@@ -242,4 +242,6 @@ void TFClock::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CentreOnDesktop(*this);
+    // Every opening starts at the first control of the focus order.
+    CEnabled->setFocus(Qt::OtherFocusReason);
 }

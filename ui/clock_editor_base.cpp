@@ -135,6 +135,8 @@ void SimpleClockEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CentreOnDesktop(*this);
+    // Every opening starts at the first control of the focus order.
+    CEnabled->setFocus(Qt::OtherFocusReason);
 }
 
 TimeSpanEditor::TimeSpanEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout,

@@ -1,4 +1,5 @@
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -79,24 +80,53 @@ TEST_F(EditorsInMainWindowTest, DoubleClickOpensTheRowsEditorAndOkRewritesIt)
     EXPECT_FALSE(FIdleTime->CEnabled->isChecked());
 }
 
-// A comment pasted with line breaks is written as one line, so the file
-// still loads at the next start.
-TEST_F(EditorsInMainWindowTest, PastedLineBreaksInACommentBecomeBlanks)
+// The four editors as the Add menu opens them.
+struct Editor {
+    QDialog* window;
+    QLineEdit* comment;
+    QCheckBox* active;
+    QPushButton* ok;
+    void (TFMain::*open)();
+};
+
+std::vector<Editor> AddMenuEditors()
 {
-    Create({"x"});
-    struct Editor {
-        QDialog* window;
-        QLineEdit* comment;
-        QCheckBox* active;
-        QPushButton* ok;
-        void (TFMain::*open)();
-    };
-    const Editor editors[] = {
+    return {
         {FClock, FClock->EComment, FClock->CEnabled, FClock->BitBtn1, &TFMain::Specifictime1Click},
         {FCounter, FCounter->EComment, FCounter->CEnabled, FCounter->BitBtn1, &TFMain::Counter1Click},
         {FIdleTime, FIdleTime->EComment, FIdleTime->CEnabled, FIdleTime->BitBtn1, &TFMain::Idletime1Click},
         {FBattery, FBattery->EComment, FBattery->CEnabled, FBattery->BitBtn1, &TFMain::Baterypercentage1Click},
     };
+}
+
+// Each opening starts at Active, the first control of the focus order, also
+// after the focus was left in Comment.
+TEST_F(EditorsInMainWindowTest, EditorsOpenWithTheFocusOnActive)
+{
+    Create({"x"});
+    FMain->show();
+    for (const Editor& e : AddMenuEditors()) {
+        SCOPED_TRACE(e.window->objectName().toStdString());
+        for (int opening = 0; opening < 2; ++opening) {
+            QString focus;
+            QTimer::singleShot(0, e.window, [&] {
+                QApplication::setActiveWindow(e.window);
+                focus = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+                e.comment->setFocus();
+                e.window->close();
+            });
+            (FMain->*e.open)();
+            EXPECT_EQ(focus.toStdString(), "CEnabled");
+        }
+    }
+}
+
+// A comment pasted with line breaks is written as one line, so the file
+// still loads at the next start.
+TEST_F(EditorsInMainWindowTest, PastedLineBreaksInACommentBecomeBlanks)
+{
+    Create({"x"});
+    const std::vector<Editor> editors = AddMenuEditors();
     for (const Editor& e : editors) {
         SCOPED_TRACE(e.window->objectName().toStdString());
         QTimer::singleShot(0, e.window, [&e] {
