@@ -120,8 +120,11 @@ std::string ScheduleTable::PlainText(const std::string& text)
             continue;
         }
         const std::size_t close = text.find('>', i);
-        if (close == std::string::npos)
-            break; // an unclosed tag runs to the end of the text
+        if (close == std::string::npos) {
+            // A '<' that no '>' follows starts no tag.
+            out.append(text, i);
+            break;
+        }
         i = close + 1;
     }
     return out;

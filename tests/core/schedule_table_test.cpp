@@ -96,7 +96,9 @@ TEST(ScheduleTable, PlainText)
         {"a<br>b<HR>c<Br>", "a\r\nb\r\nc\r\n"},
         {"<b>bold</b> text", "bold text"},
         {"no tags", "no tags"},
-        {"open <tag", "open "},
+        {"Once <3", "Once <3"},
+        {"a<BR", "a<BR"},
+        {"x<b>y <z", "xy <z"},
         {"", ""},
     };
     for (const Case& c : cases)
