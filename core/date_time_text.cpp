@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/date_time_values.h"
+#include "core/quoted_value.h"
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
@@ -528,7 +529,7 @@ DateTime StrToDateTime(const std::string& text, const RegionalFormat& format)
     DateTime date = 0;
     std::int64_t ms = 0;
     if (!Matcher(text, layout).MatchDateTime(f) || !ResolveDate(f, date) || (f.hour >= 0 && !ResolveTime(f, ms)))
-        throw ConversionError("'" + text + "' is not a valid date and time");
+        throw ConversionError(QuotedValue(text) + " is not a valid date and time");
     const DateTime time = FromMilliseconds(ms);
     return date < 0 ? date - time : date + time;
 }
@@ -539,7 +540,7 @@ DateTime StrToTime(const std::string& text, const RegionalFormat& format)
     Fields f;
     std::int64_t ms = 0;
     if (!Matcher(text, layout).MatchTime(f) || !ResolveTime(f, ms))
-        throw ConversionError("'" + text + "' is not a valid time");
+        throw ConversionError(QuotedValue(text) + " is not a valid time");
     return FromMilliseconds(ms);
 }
 

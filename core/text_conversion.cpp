@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "core/quoted_value.h"
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
@@ -63,7 +64,7 @@ int StrToInt(const std::string& text)
 {
     std::int64_t value = 0;
     if (!ParseInteger(text, value))
-        throw ConversionError("'" + text + "' is not a valid integer value");
+        throw ConversionError(QuotedValue(text) + " is not a valid integer value");
     return static_cast<int>(value);
 }
 
@@ -77,7 +78,7 @@ bool StrToBool(const std::string& text)
         return true;
     if (lower == "false")
         return false;
-    throw ConversionError("'" + text + "' is not a valid boolean value");
+    throw ConversionError(QuotedValue(text) + " is not a valid boolean value");
 }
 
 } // namespace quorvane
