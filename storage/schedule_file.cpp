@@ -421,22 +421,32 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
         ThrowCannotOpen(listFileName, SystemReason(EISDIR));
 
     const std::string bytes = ReadWholeFile(path, listFileName);
-    LineReader reader(bytes);
-    if (reader.ExpectedLines() == 0)
-        return;
-    // The image cells are checked as each row comes in; a row that fails
-    // leaves the table as new.
-    table.ReplaceDataRows(
-        [&](RowCells& cells) {
-            if (!reader.Next(cells))
-                return false;
-            if (!cells[OperationImage].empty()) {
-                StrToInt(cells[OperationImage]);
-                StrToInt(cells[ActiveImage]);
-            }
-            return true;
-        },
-        reader.ExpectedLines());
+    // Each failure names the file, and a row's failure its line.
+    std::size_t line = 0;
+    try {
+        LineReader reader(bytes);
+        if (reader.ExpectedLines() == 0)
+            return;
+        // The image cells are checked as each row comes in; a row that
+        // fails leaves the table as new.
+        table.ReplaceDataRows(
+            [&](RowCells& cells) {
+                if (!reader.Next(cells))
+                    return false;
+                ++line;
+                if (!cells[OperationImage].empty()) {
+                    StrToInt(cells[OperationImage]);
+                    StrToInt(cells[ActiveImage]);
+                }
+                return true;
+            },
+            reader.ExpectedLines());
+    } catch (const ConversionError& e) {
+        throw ConversionError(std::string(e.what()) + ".\nIn \"" + listFileName + "\", line " + std::to_string(line) +
+                              ".");
+    } catch (const AppError& e) {
+        throw AppError(std::string(e.what()) + ".\nIn \"" + listFileName + "\".");
+    }
     for (int row = 1; row < table.RowCount(); ++row) {
         if (!table.Cell(OperationImage, row).empty()) {
             table.AttachImageFromText(OperationImage, row);

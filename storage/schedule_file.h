@@ -25,7 +25,8 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
 
 // Resets the table to its header and blank row, then loads the file if it
 // exists. Throws AppError "File is empty", "Cannot open file \"<path>\".
-// <reason>" or ConversionError "'<text>' is not a valid integer value".
+// <reason>" or ConversionError "'<text>' is not a valid integer value"; the
+// first and the last are followed by a line naming the file (and the line).
 void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName);
 
 // The file's bytes for the table's data rows.

@@ -10,7 +10,7 @@ printf '\xef\xbb\xbfx,Once,,,5,11,1,Shutdown,,,0\r\n' >"$APP/operations.list"
 RC=0
 "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
 [[ $RC == 0 ]] || { echo "FAIL: a load error ended the program with $RC" >&2; exit 1; }
-e2e_expect_log "message quorvane|'x' is not a valid integer value."
+e2e_expect_log "message quorvane|'x' is not a valid integer value.\\nIn \"$APP/operations.list\", line 1."
 cmp <(printf '\xef\xbb\xbfx,Once,,,5,11,1,Shutdown,,,0\r\n') "$APP/operations.list"
 rm "$APP/operations.list"
 

@@ -349,12 +349,22 @@ TEST(ScheduleFile, LoadFailuresCarryTheirTexts)
         std::string bytes;
         std::string message;
     };
+    std::string nulls;
+    for (int i = 0; i < 40; ++i)
+        nulls += "\\0";
+    // Each names the file; %s stands for its path.
     const Case cases[] = {
-        {"mark only", kMark, "File is empty"},
-        {"utf-16 mark only", "\xFF\xFE", "File is empty"},
-        {"non-numeric operation", kMark + "0,Once,a,b,5\r\nx,Once,a,b,5\r\n", "'x' is not a valid integer value"},
-        {"non-numeric active", kMark + "0,Once,a,b,active\r\n", "'active' is not a valid integer value"},
-        {"short line with operation", kMark + "1,Once\r\n", "'' is not a valid integer value"},
+        {"mark only", kMark, "File is empty.\nIn \"%s\"."},
+        {"utf-16 mark only", "\xFF\xFE", "File is empty.\nIn \"%s\"."},
+        {"non-numeric operation", kMark + "0,Once,a,b,5\r\nx,Once,a,b,5\r\n",
+         "'x' is not a valid integer value.\nIn \"%s\", line 2."},
+        {"non-numeric active", kMark + "0,Once,a,b,active\r\n",
+         "'active' is not a valid integer value.\nIn \"%s\", line 1."},
+        {"short line with operation", kMark + "1,Once\r\n", "'' is not a valid integer value.\nIn \"%s\", line 1."},
+        {"nothing but zero bytes", std::string(4096, '\0'),
+         "'" + nulls + "\u2026' is not a valid integer value.\nIn \"%s\", line 1."},
+        {"one long junk field", kMark + std::string(1 << 20, 'j') + ",x\r\n",
+         "'" + std::string(40, 'j') + "\u2026' is not a valid integer value.\nIn \"%s\", line 1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,7 +377,9 @@ TEST(ScheduleFile, LoadFailuresCarryTheirTexts)
             LoadScheduleFile(table, file);
             ADD_FAILURE() << "no error";
         } catch (const AppError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            std::string expected = c.message;
+            expected.replace(expected.find("%s"), 2, file);
+            EXPECT_EQ(std::string(e.what()), expected);
         }
         EXPECT_EQ(table.RowCount(), 2);
         EXPECT_EQ(RowOf(table, 1), RowCells{});
