@@ -9,6 +9,7 @@
 #include "ui/Main.h"
 #include "ui/app_context.h"
 #include "ui/application.h"
+#include "ui/command_line.h"
 #include "ui/exception_report.h"
 #include "ui/form_creation.h"
 #include "ui/qt_message_boxes.h"
@@ -42,6 +43,13 @@ struct FormsGuard {
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer before anything needs a display or the
+    // instance marker.
+    CommandLine commandLine;
+    commandLine.Parse(ArgumentsOf(argc, argv));
+    if (AnswerInformationRequest(commandLine, argc, argv))
+        return 0;
+
     // Message boxes need the application object, so it comes first; no
     // window or tray icon is made before the checks have passed.
     QuorvaneApplication app(argc, argv);
