@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
   util-linux procps
+  dpkg-dev file librsvg2-bin desktop-file-utils appstream lintian
 )
 if [[ "${QUORVANE_WITH_WINE:-1}" == 1 ]]; then
   PACKAGES+=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64)

@@ -18,6 +18,8 @@ QuorvaneApplication::QuorvaneApplication(int& argc, char** argv) : QApplication(
 {
     // Closing the main window only hides it; Exit ends the program.
     setQuitOnLastWindowClosed(false);
+    // Lets the desktop match the windows to the installed menu entry.
+    setDesktopFileName(QStringLiteral("net.ostrevant.Quorvane"));
     InstallTerminationSignals(this, [this] { OnTerminationSignal(); });
 }
 
