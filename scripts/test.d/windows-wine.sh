@@ -13,6 +13,7 @@ skip() {
   exit 0
 }
 
+[[ "${QUORVANE_WITH_WINE:-1}" == 0 ]] && skip "QUORVANE_WITH_WINE=0 leaves it out"
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "x86_64-w64-mingw32-g++-posix (g++-mingw-w64-x86-64-posix) is not installed"
 command -v x86_64-w64-mingw32-windres >/dev/null || skip "x86_64-w64-mingw32-windres (binutils-mingw-w64-x86-64) is not installed"
 [[ -f /usr/src/googletest/CMakeLists.txt ]] || skip "the GoogleTest sources (googletest) are not installed"
