@@ -9,6 +9,7 @@
 #include "storage/settings.h"
 #include "ui/image_list.h"
 #include "ui/shaded_panel.h"
+#include "ui/system_texts.h"
 
 using namespace quorvane;
 
@@ -29,8 +30,8 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent)
     outer->addWidget(AdvSmoothPanel1);
 
     AdvGroupBox1 = new QGroupBox(QStringLiteral("Startup && warnings"), AdvSmoothPanel1);
-    CStartWithWin = new QCheckBox(QStringLiteral("Start with Windows"), AdvGroupBox1);
-    CStartWithWin->setToolTip(QStringLiteral("Start Quorvane with Windows (minimized)."));
+    CStartWithWin = new QCheckBox(QString::fromUtf8(texts::StartAtLogonCaption), AdvGroupBox1);
+    CStartWithWin->setToolTip(QString::fromUtf8(texts::StartAtLogonHint));
     CWarn = new QCheckBox(QStringLiteral("Warn me 5 mins before executing any operation"), AdvGroupBox1);
     CWarn->setToolTip(QStringLiteral(
         "You will get warning message 5 mins before executing operation or if battery clock is under 20%."));

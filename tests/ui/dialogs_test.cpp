@@ -43,6 +43,9 @@ TEST_F(DialogTest, OptionsAreReadOnceAndOnlyOkWrites)
     Create({"x"});
     TFOptions& options = *FOptions;
     EXPECT_EQ(options.windowTitle(), "Options");
+    // The Linux build names the Linux thing.
+    EXPECT_EQ(options.CStartWithWin->text(), "Start at logon");
+    EXPECT_EQ(options.CStartWithWin->toolTip(), "Start Quorvane at logon (minimized).");
     EXPECT_TRUE(options.CStartWithWin->isChecked());
     EXPECT_FALSE(options.CWarn->isChecked());
     EXPECT_FALSE(options.CWarn->toolTip().isEmpty());
