@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
@@ -76,13 +75,10 @@ TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent) : QDi
     CheckDays->setGeometry(96, 110, 177, 22);
     CheckDays->setEnabled(false);
 
-    BitBtn1 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), panel),
-                    "BitBtn1");
+    BitBtn1 = Named(new QPushButton(QStringLiteral("OK"), panel), "BitBtn1");
     BitBtn1->setGeometry(80, 186, 76, 25);
     BitBtn1->setDefault(true);
-    BitBtn2 =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), panel),
-              "BitBtn2");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("Cancel"), panel), "BitBtn2");
     BitBtn2->setGeometry(162, 186, 75, 25);
 
     setTabOrder(CEnabled, COperation);
@@ -240,6 +236,7 @@ void TFClock::BitBtn2Click() { reject(); }
 
 void TFClock::showEvent(QShowEvent* event)
 {
+    SetDialogButtonIcons(*BitBtn1, *BitBtn2);
     QDialog::showEvent(event);
     CentreOnDesktop(*this);
     // Every opening starts at the first control of the focus order.

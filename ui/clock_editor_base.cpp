@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimeEdit>
 
 #include "core/clock_kind.h"
@@ -55,13 +54,10 @@ SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, co
     LDateTime =
         MakeEditorLabel(group, "LDateTime", QString::fromLatin1(layout.valueLabel), 12, 62, layout.valueLabelWidth);
 
-    BitBtn1 = Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("OK"), panel),
-                    "BitBtn1");
+    BitBtn1 = Named(new QPushButton(QStringLiteral("OK"), panel), "BitBtn1");
     BitBtn1->setGeometry(layout.okX, 135, 76, 25);
     BitBtn1->setDefault(true);
-    BitBtn2 =
-        Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), panel),
-              "BitBtn2");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("Cancel"), panel), "BitBtn2");
     BitBtn2->setGeometry(layout.cancelX, 135, 75, 25);
 
     connect(CEnabled, &QCheckBox::clicked, this, [this] { CEnabledClick(); });
@@ -133,6 +129,7 @@ void SimpleClockEditor::WriteMiddleCells(int row, std::string_view kindCode)
 
 void SimpleClockEditor::showEvent(QShowEvent* event)
 {
+    SetDialogButtonIcons(*BitBtn1, *BitBtn2);
     QDialog::showEvent(event);
     CentreOnDesktop(*this);
     // Every opening starts at the first control of the focus order.

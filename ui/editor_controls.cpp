@@ -9,7 +9,9 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -370,6 +372,24 @@ void CentreOnDesktop(QDialog& dialog)
     QRect frame = dialog.frameGeometry();
     frame.moveCenter(desktop.center());
     dialog.move(frame.topLeft());
+}
+
+void SetDialogButtonIcons(QPushButton& ok, QPushButton& cancel)
+{
+    struct Icons {
+        QIcon ok, cancel;
+    };
+    static std::optional<Icons> icons;
+    if (!icons) {
+        icons = Icons{ok.style()->standardIcon(QStyle::SP_DialogOkButton),
+                      ok.style()->standardIcon(QStyle::SP_DialogCancelButton)};
+        // Pictures must not outlive the application object.
+        qAddPostRoutine([] { icons.reset(); });
+    }
+    if (ok.icon().isNull())
+        ok.setIcon(icons->ok);
+    if (cancel.icon().isNull())
+        cancel.setIcon(icons->cancel);
 }
 
 std::optional<int> EditTarget::RowToWrite(AppContext& context, bool addNew) const

@@ -19,6 +19,7 @@
 class QDialog;
 class QLabel;
 class QListWidget;
+class QPushButton;
 
 namespace quorvane {
 
@@ -131,6 +132,10 @@ void FitLabel(QLabel& label, int width);
 QLabel* MakeEditorLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width);
 // Places the dialog at the centre of the desktop.
 void CentreOnDesktop(QDialog& dialog);
+// Gives OK and Cancel their pictures. These come from a search of the
+// desktop's icon theme that costs more than building a whole editor, so
+// the editors ask when they are shown, and the search runs once per run.
+void SetDialogButtonIcons(QPushButton& ok, QPushButton& cancel);
 
 // Follows the clock that an editor was opened for. Edit remembers its row's
 // identity; OK finds the row again, since a tick may remove or move rows

@@ -31,6 +31,25 @@ TEST_F(EditorsInMainWindowTest, EditorsAreCreatedInTheirOrderAfterTheMainWindow)
               (std::vector<std::string>{"FMain", "FClock", "FCounter", "FIdleTime", "FBattery", "FOptions", "FAbout"}));
 }
 
+// The pictures of OK and Cancel come when an editor is first shown.
+TEST_F(EditorsInMainWindowTest, EveryEditorShowsThePicturesOfOkAndCancel)
+{
+    Create({"x"});
+    const std::vector<std::pair<QDialog*, std::pair<QPushButton*, QPushButton*>>> editors = {
+        {FClock, {FClock->BitBtn1, FClock->BitBtn2}},
+        {FCounter, {FCounter->BitBtn1, FCounter->BitBtn2}},
+        {FIdleTime, {FIdleTime->BitBtn1, FIdleTime->BitBtn2}},
+        {FBattery, {FBattery->BitBtn1, FBattery->BitBtn2}},
+    };
+    for (const auto& [editor, buttons] : editors) {
+        editor->show();
+        EXPECT_FALSE(buttons.first->icon().isNull()) << editor->objectName().toStdString();
+        EXPECT_FALSE(buttons.second->icon().isNull()) << editor->objectName().toStdString();
+        EXPECT_NE(buttons.first->icon().cacheKey(), buttons.second->icon().cacheKey());
+        editor->hide();
+    }
+}
+
 // A person adds a five-second counter from the Add menu; the scheduler then
 // counts it down and it fires through the simulated machine.
 TEST_F(EditorsInMainWindowTest, CounterAddedFromTheMenuFires)
