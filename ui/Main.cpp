@@ -501,6 +501,11 @@ void TFMain::TimerAlarmTimer()
     if (second == lastTickSecond_)
         return;
     lastTickSecond_ = second;
+    RunTick();
+}
+
+void TFMain::RunTick()
+{
     try {
         scheduler_->TimerAlarmTimer();
     } catch (...) {

@@ -87,6 +87,10 @@ public slots:
     void TrayIcon1DblClick();
     void TimerAlarmTimer();
 
+    // One tick of the scheduler and of what shows it, whatever the second;
+    // TimerAlarmTimer runs it at most once a second.
+    void RunTick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
