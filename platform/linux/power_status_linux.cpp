@@ -2,19 +2,24 @@
 
 #include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
+#include "platform/linux/upower_watch.h"
 
 namespace quorvane::linux_backend {
 
 LinuxPowerStatus::LinuxPowerStatus(std::shared_ptr<BusLink> systemBus, std::filesystem::path sysfsRoot)
-    : systemBus_(std::move(systemBus)), sysfsRoot_(std::move(sysfsRoot))
+    : upower_(std::make_unique<UPowerWatch>(std::move(systemBus))), sysfsRoot_(std::move(sysfsRoot))
 {
 }
 
+LinuxPowerStatus::~LinuxPowerStatus() = default;
+
 std::optional<PowerStatus> LinuxPowerStatus::Read()
 {
-    if (auto status = ReadUPowerStatus(*systemBus_))
-        return status;
-    return ReadSysfsPowerStatus(sysfsRoot_);
+    const UPowerWatch::Figures upower = upower_->Current();
+    if (upower.answered)
+        return upower.status;
+    auto status = ReadSysfsPowerStatus(sysfsRoot_);
+    return status ? TrustedBatteryReading(*status) : std::nullopt;
 }
 
 std::unique_ptr<PowerStatusSource> CreatePowerStatusSource()

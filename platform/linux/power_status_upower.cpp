@@ -1,18 +1,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/linux/dbus_link.h"
 #include "platform/linux/power_status_linux.h"
 
 namespace quorvane::linux_backend {
 namespace {
 
 // UPower's device states.
-constexpr uint kCharging = 1, kDischarging = 2, kFullyCharged = 4, kPendingCharge = 5, kPendingDischarge = 6;
+constexpr uint kUnknownState = 0, kCharging = 1, kDischarging = 2, kFullyCharged = 4, kPendingCharge = 5,
+               kPendingDischarge = 6;
 
-std::uint8_t LineFromState(const QVariant& state)
+std::uint8_t LineFromState(uint state)
 {
-    switch (state.toUInt()) {
+    switch (state) {
     case kDischarging:
     case kPendingDischarge:
         return 0;
@@ -27,29 +27,28 @@ std::uint8_t LineFromState(const QVariant& state)
 
 } // namespace
 
-std::optional<PowerStatus> ReadUPowerStatus(BusLink& systemBus)
+std::optional<PowerStatus> TrustedBatteryReading(const PowerStatus& status)
 {
-    const QString service = QStringLiteral("org.freedesktop.UPower");
-    auto device = systemBus.AllProperties(service, QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice"),
-                                          QStringLiteral("org.freedesktop.UPower.Device"), kQueryTimeoutMs);
-    if (!device)
-        return std::nullopt;
-    PowerStatus status;
-    if (!device->value(QStringLiteral("IsPresent")).toBool()) {
-        // Without a battery the computer runs on mains.
-        status.acLineStatus = 1;
+    if (status.acLineStatus == 1)
         return status;
-    }
-    auto onBattery =
-        systemBus.Property(service, QStringLiteral("/org/freedesktop/UPower"), QStringLiteral("org.freedesktop.UPower"),
-                           QStringLiteral("OnBattery"), kQueryTimeoutMs);
-    status.acLineStatus = onBattery && onBattery->isValid() ? (onBattery->toBool() ? 0 : 1)
-                                                            : LineFromState(device->value(QStringLiteral("State")));
-    bool ok = false;
-    const double percent = device->value(QStringLiteral("Percentage")).toDouble(&ok);
-    if (ok && std::isfinite(percent))
-        status.batteryLifePercent = static_cast<std::uint8_t>(std::lround(std::clamp(percent, 0.0, 100.0)));
+    if (status.acLineStatus == PowerStatus::kUnknown || status.batteryLifePercent == PowerStatus::kUnknown)
+        return std::nullopt;
     return status;
+}
+
+std::optional<PowerStatus> UPowerReading(const QVariantMap& displayDevice, std::optional<bool> onBattery)
+{
+    if (!displayDevice.value(QStringLiteral("IsPresent")).toBool())
+        return std::nullopt;
+    const uint state = displayDevice.value(QStringLiteral("State")).toUInt();
+    PowerStatus status;
+    status.acLineStatus = onBattery ? (*onBattery ? 0 : 1) : LineFromState(state);
+    bool ok = false;
+    const double percent = displayDevice.value(QStringLiteral("Percentage")).toDouble(&ok);
+    // In the unknown state the percentage is a placeholder, often 0.
+    if (ok && std::isfinite(percent) && state != kUnknownState)
+        status.batteryLifePercent = static_cast<std::uint8_t>(std::lround(std::clamp(percent, 0.0, 100.0)));
+    return TrustedBatteryReading(status);
 }
 
 } // namespace quorvane::linux_backend
