@@ -200,8 +200,14 @@ bool PrivateBuses::StartMock(BusKind bus, const std::vector<std::string>& argume
     mocks_.push_back(std::move(child));
     auto control = Control(bus);
     for (int i = 0; i < 200; ++i) {
-        if (control.interface()->isServiceRegistered(busName))
+        if (control.interface()->isServiceRegistered(busName)) {
+            // dbusmock takes its name before it loads its template; it
+            // answers only once its loop runs, with the template loaded.
+            QDBusMessage ping = QDBusMessage::createMethodCall(
+                busName, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"));
+            control.call(ping, QDBus::Block, 10000);
             return true;
+        }
         QThread::msleep(50);
     }
     error_ = "dbusmock did not take " + busName.toStdString() + " (is python3-dbusmock installed?)";
