@@ -1,5 +1,6 @@
 #include "platform/simulated/simulated_machine.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -117,6 +118,41 @@ private:
     std::shared_ptr<SimulatedMachine> m_;
 };
 
+// The instance guard of a simulated machine is its own: each machine (each
+// folder) admits one instance of its own, beside any real one of the user.
+class ScopedSingleInstance : public SingleInstance {
+public:
+    ScopedSingleInstance(std::unique_ptr<SingleInstance> native, const std::filesystem::path& folder)
+        : native_(std::move(native))
+    {
+        // FNV-1a of the folder's name: short, and the same in every process.
+        std::uint64_t hash = 14695981039346656037ull;
+        std::error_code ec;
+        std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
+        if (ec)
+            canonical = folder.lexically_normal();
+        for (const char c : canonical.generic_string())
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        static const char* digits = "0123456789abcdef";
+        for (int shift = 60; shift >= 0; shift -= 4)
+            scope_ += digits[(hash >> shift) & 0xF];
+    }
+    InstanceClaim Claim(const std::string& name) override { return native_->Claim(name + "-simulated-" + scope_); }
+    void Serve(RequestHandler handler) override { native_->Serve(std::move(handler)); }
+    std::optional<std::string> Send(const std::string& request, std::string& error) override
+    {
+        return native_->Send(request, error);
+    }
+    std::optional<std::string> LockDataFolder(const std::string& folder) override
+    {
+        return native_->LockDataFolder(folder);
+    }
+
+private:
+    std::unique_ptr<SingleInstance> native_;
+    std::string scope_;
+};
+
 } // namespace
 
 SimulatedMachine::SimulatedMachine(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -174,6 +210,8 @@ void InstallSimulatedMachine(Platform& platform, std::shared_ptr<SimulatedMachin
     platform.powerStatus = std::make_unique<SimulatedPowerStatus>(machine);
     platform.messageBoxes = std::make_unique<SimulatedMessageBoxes>(machine);
     platform.addressOpener = std::make_unique<SimulatedAddressOpener>(machine);
+    platform.singleInstance =
+        std::make_unique<ScopedSingleInstance>(std::move(platform.singleInstance), machine->Folder());
     platform.simulated = true;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up that cannot finish: a schedule file that does not load ends the
-# program with 0 after the standard exception report; an instance marker
-# that cannot be made shows its error number and the program goes on.
+# program with 0 after the standard exception report; a schedule folder
+# that another process holds is refused in words with -1.
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
@@ -14,12 +14,23 @@ e2e_expect_log "message quorvane|'x' is not a valid integer value.\\nIn \"$APP/o
 cmp <(printf '\xef\xbb\xbfx,Once,,,5,11,1,Shutdown,,,0\r\n') "$APP/operations.list"
 rm "$APP/operations.list"
 
-# No folder for the marker: the error number (ENOENT), then a normal start.
+# The folder is held by another process (another user's instance, say):
+# the refusal names it, and no window is made.
 : >"$SIM/calls.log"
-XDG_RUNTIME_DIR="$WORK/missing/runtime" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
-PID=$!
+exec {lock}>"$APP/Quorvane.lock"
+flock -x "$lock"
+RC=0
+XDG_RUNTIME_DIR="$WORK/missing/runtime" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
+[[ $RC == 255 ]] || { echo "FAIL: a held folder ended the program with $RC" >&2; exit 1; }
+e2e_expect_log "message Quorvane|Another Quorvane is already using the schedule file in \"$(realpath "$APP")\"."
+e2e_expect_no_operation
+if grep -q '^enable-shutdown-privilege$' "$SIM/calls.log"; then
+  echo "FAIL: the main window was made" >&2
+  exit 1
+fi
+exec {lock}>&-
+e2e_start
 e2e_wait_for_log "enable-shutdown-privilege" 15
-e2e_expect_log "message quorvane|2"
 e2e_signal_and_wait TERM
 [[ $RC == 0 ]]
 echo PASS

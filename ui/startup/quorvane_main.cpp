@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "ui/command_line.h"
 #include "ui/exception_report.h"
 #include "ui/form_creation.h"
+#include "ui/instance_requests.h"
 #include "ui/qt_message_boxes.h"
 
 using namespace quorvane;
@@ -71,8 +73,14 @@ int main(int argc, char* argv[])
         const InstanceClaim claim = platform->singleInstance->Claim(kInstanceName);
         if (claim.result == InstanceClaim::Result::Failed) {
             // Without the marker the program still runs, unguarded.
-            context.boxes->Show(std::to_string(claim.errorCode), title, MessageIcon::None, MessageButtons::Ok);
+            context.boxes->Show(claim.reason.empty() ? std::to_string(claim.errorCode) : claim.reason, title,
+                                MessageIcon::None, MessageButtons::Ok);
         } else if (claim.result == InstanceClaim::Result::AlreadyRunning) {
+            // The running instance comes to the front, so that a window
+            // whose tray icon cannot be seen is found again.
+            std::string error;
+            if (!platform->singleInstance->Send(kShowWindowRequest, error))
+                std::cerr << error << std::endl;
             context.boxes->Show("Application is already running!", "Quorvane", MessageIcon::Error, MessageButtons::Ok);
             return -1;
         }
@@ -88,12 +96,18 @@ int main(int argc, char* argv[])
             return -1;
         }
 
+        if (const auto error = platform->singleInstance->LockDataFolder(folder)) {
+            context.boxes->Show(*error, "Quorvane", MessageIcon::Error, MessageButtons::Ok);
+            return -1;
+        }
+
         FormsGuard forms;
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
         CreateForms(context, arguments);
         if (QuorvaneApplication::TerminationRequested())
             return 0;
+        platform->singleInstance->Serve(AnswerInstanceRequest);
         FMain->show();
         app.exec();
         return 0;

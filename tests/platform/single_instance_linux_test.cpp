@@ -1,0 +1,174 @@
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/linux/linux_backends.h"
+#include "support/temp_folder.h"
+
+using namespace quorvane;
+
+namespace {
+
+std::string UniqueName()
+{
+    std::random_device random;
+    return "QuorvaneTest-" + std::to_string(random());
+}
+
+QCoreApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "platform_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Runs the event loop until the future is ready (the server answers from it).
+template <typename T> T Await(std::future<T>& result)
+{
+    while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return result.get();
+}
+
+int AbstractSocket(const std::string& name, bool listen)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    const int result = listen ? ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) | ::listen(fd, 4)
+                              : ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    if (result != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TEST(SingleInstanceLinux, SecondClaimOfTheUserFindsTheFirstAndIsAnswered)
+{
+    App();
+    const std::string name = UniqueName();
+    auto first = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(first->Claim(name).result, InstanceClaim::Result::Acquired);
+    first->Serve([](const std::string& request) { return "got " + request; });
+
+    // The guard does not live in the runtime folder: changing it changes nothing.
+    setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
+    auto second = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(second->Claim(name).result, InstanceClaim::Result::AlreadyRunning);
+    auto answer = std::async(std::launch::async, [&] {
+        std::string error;
+        return second->Send(std::string(3000, 'x') + "!", error).value_or("failed: " + error);
+    });
+    EXPECT_EQ(Await(answer), "got " + std::string(3000, 'x') + "!");
+
+    // Once the first is gone the name is free again.
+    first.reset();
+    auto third = linux_backend::CreateSingleInstance();
+    EXPECT_EQ(third->Claim(name).result, InstanceClaim::Result::Acquired);
+}
+
+TEST(SingleInstanceLinux, SendWithoutAnAnswerSaysSoInWords)
+{
+    const std::string name = UniqueName();
+    auto first = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(first->Claim(name).result, InstanceClaim::Result::Acquired);
+    auto second = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(second->Claim(name).result, InstanceClaim::Result::AlreadyRunning);
+    first.reset();
+    std::string error;
+    EXPECT_FALSE(second->Send("show", error));
+    EXPECT_NE(error.find("cannot be reached"), std::string::npos) << error;
+}
+
+// Another user can bind any abstract name; such a holder is neither believed
+// nor served, and the refusal says what happened in words.
+TEST(SingleInstanceLinux, AnotherUsersProgramIsNeitherBelievedNorServed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    App();
+    const std::string name = UniqueName();
+    const std::string guard = name + "-" + std::to_string(::geteuid());
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // As "nobody": hold our user's name, then try to reach our server.
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
+            _exit(2);
+        const int squatter = AbstractSocket(guard, true);
+        char byte = squatter >= 0 ? '1' : '0';
+        (void)!::write(toParent[1], &byte, 1);
+        (void)!::read(toChild[0], &byte, 1); // until the parent has tried
+        ::close(squatter);
+        // Our server must close the connection without an answer.
+        ::usleep(200000);
+        const int peer = AbstractSocket(guard, false);
+        if (peer < 0)
+            _exit(3);
+        (void)!::send(peer, "show", 4, MSG_NOSIGNAL);
+        ::shutdown(peer, SHUT_WR);
+        char answer[16];
+        const ssize_t n = ::recv(peer, answer, sizeof answer, 0);
+        _exit(n <= 0 ? 0 : 4);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(toParent[0], &byte, 1), 1);
+    ASSERT_EQ(byte, '1');
+
+    auto held = linux_backend::CreateSingleInstance();
+    const InstanceClaim claim = held->Claim(name);
+    EXPECT_EQ(claim.result, InstanceClaim::Result::Failed);
+    EXPECT_NE(claim.reason.find("another user"), std::string::npos) << claim.reason;
+    ASSERT_EQ(::write(toChild[1], &byte, 1), 1);
+    ::usleep(100000); // the squatter lets go
+
+    auto ours = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(ours->Claim(name).result, InstanceClaim::Result::Acquired);
+    std::atomic<int> served = 0;
+    ours->Serve([&](const std::string&) {
+        ++served;
+        return std::string("shown");
+    });
+    auto status = std::async(std::launch::async, [child] {
+        int s = 0;
+        ::waitpid(child, &s, 0);
+        return s;
+    });
+    const int result = Await(status);
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
+    EXPECT_EQ(served, 0);
+}
+
+TEST(SingleInstanceLinux, OneProcessAtATimeHoldsAFolder)
+{
+    testing_support::TempFolder folder;
+    auto first = linux_backend::CreateSingleInstance();
+    auto second = linux_backend::CreateSingleInstance();
+    EXPECT_FALSE(first->LockDataFolder(folder.Utf8()));
+    const auto refusal = second->LockDataFolder(folder.Utf8());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, "Another Quorvane is already using the schedule file in \"" + folder.Utf8() + "\".");
+    first.reset();
+    EXPECT_FALSE(second->LockDataFolder(folder.Utf8()));
+
+    const auto missing = second->LockDataFolder(folder.Utf8() + "/missing");
+    ASSERT_TRUE(missing);
+    EXPECT_NE(missing->find("No such file or directory"), std::string::npos) << *missing;
+}

@@ -1,0 +1,21 @@
+#include "ui/instance_requests.h"
+
+#include "platform/contract/single_instance.h"
+#include "ui/Main.h"
+#include "ui/forms.h"
+
+namespace quorvane {
+
+std::string AnswerInstanceRequest(const std::string& request)
+{
+    if (request == kShowWindowRequest) {
+        if (!FMain)
+            return "starting";
+        // As a double click on the tray icon brings it back.
+        FMain->TrayIcon1DblClick();
+        return "shown";
+    }
+    return "unknown request";
+}
+
+} // namespace quorvane
