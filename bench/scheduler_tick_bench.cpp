@@ -104,7 +104,7 @@ template <int FormatIndex> void BM_SchedulerTick(benchmark::State& state)
     SchedulerServices services;
     services.power = &power;
     services.boxes = &boxes;
-    services.read = [&] { return readings; };
+    services.read = ReadersOf(readings);
     services.save = [&] { state.SkipWithError("a clock fired"); };
     Scheduler scheduler(table, services);
 

@@ -1,11 +1,14 @@
 #include "core/scheduler_tick.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
 #include "core/date_time_values.h"
+#include "core/notice_texts.h"
 #include "core/power_actions.h"
 #include "core/text_conversion.h"
 #include "platform/contract/app_error.h"
@@ -45,26 +48,70 @@ bool ContainsNoCase(std::string_view text, std::string_view word)
 // lets its warning come rather than silencing it for good.
 bool Warned(const std::string& flag) { return flag == "1"; }
 
-bool SameSecond(std::int64_t a, std::int64_t b)
+// ActiveFlag as a boolean; none when it is no boolean. The flags the program
+// writes are read without the general conversion and its exception.
+std::optional<bool> ActiveFlagOf(const std::string& flag)
 {
-    const DateTimeParts x = DecodeDateTime(FromMilliseconds(a)), y = DecodeDateTime(FromMilliseconds(b));
-    return x.year == y.year && x.month == y.month && x.day == y.day && x.hour == y.hour && x.minute == y.minute &&
-           x.second == y.second;
+    if (flag == "1")
+        return true;
+    if (flag == "0")
+        return false;
+    try {
+        return StrToBool(flag);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::int64_t SecondOf(std::int64_t ms) { return FloorDiv(ms, 1000); }
+
+bool ListsDay(const std::string& days, DateTime day)
+{
+    return ContainsNoCase(days, kWeekdayNames[static_cast<std::size_t>(IsoWeekday(day) - 1)]);
+}
+
+// The moment as the user reads it, the time always shown.
+std::string MomentText(DateTime moment, const RegionalFormat& format)
+{
+    return DateTimeText(DatePart(moment), format) + " " + TimeText(moment, format);
 }
 
 } // namespace
 
-// What one tick knows: the readings of its moment and what it found to tell.
+TickReaders ReadersOf(const TickReadings& readings)
+{
+    const TickReadings* r = &readings;
+    TickReaders readers;
+    readers.now = [r] { return r->now; };
+    readers.format = [r] { return r->format; };
+    readers.idleMilliseconds = [r] { return r->idleMilliseconds; };
+    readers.powerStatus = [r] { return r->powerStatus; };
+    readers.warningsOn = [r] { return r->warningsOn; };
+    return readers;
+}
+
+// What one tick knows: the readings it took, the seconds it answers for and
+// what it found to tell.
 struct Scheduler::Tick {
-    TickReadings readings;
+    DateTime now = 0;
     std::int64_t nowMs = 0;
+    RegionalFormat format;
+    TickWindow window;
+    std::int64_t firstSecond = 0; // the second of the tick's first reading
+    std::optional<std::optional<std::int32_t>> idle;
+    std::optional<std::optional<PowerStatus>> power;
+    std::optional<bool> warnings;
+    bool boxShown = false;
     bool idleUnavailable = false;
     std::vector<std::pair<RowId, std::string>> unreadable;
+    std::vector<std::string> missed;
 
-    void Unreadable(const ScheduleTable& table, int row, const std::exception& e)
+    void Unreadable(const ScheduleTable& table, int row, const std::string& error)
     {
         unreadable.emplace_back(table.IdOfRow(row), "The clock in row " + std::to_string(row) +
-                                                        " cannot be read and will not run: " + e.what());
+                                                        " cannot be read and will not run: " + error);
     }
 };
 
@@ -81,27 +128,80 @@ Scheduler::Scheduler(ScheduleTable& table, SchedulerServices services) : table_(
 void Scheduler::TimerAlarmTimer()
 {
     Tick tick;
+    const std::uint64_t completedBefore = completedTicks_;
     try {
-        tick.readings = services_.read();
-    } catch (const std::exception& e) {
-        // Nothing can be decided without the readings; the next tick tries
-        // again, and the user hears of it once.
-        if (!toldReadFailure_ && services_.notice) {
-            toldReadFailure_ = true;
-            services_.notice(std::string("The scheduler cannot take its readings: ") + e.what());
-        }
+        if (!Begin(tick))
+            return;
+        // The row count is read afresh before every visit: visits remove
+        // rows, and ticks inside a warning box remove and add them too.
+        for (int row = 0; row < table_.RowCount();)
+            row = Visit(row, tick);
+    } catch (const ReadingFailed&) {
         return;
     }
-    tick.nowMs = ToMilliseconds(tick.readings.now);
-
-    // The row count is read afresh before every visit: visits remove rows,
-    // and ticks inside a warning box remove and add them too.
-    for (int row = 0; row < table_.RowCount();)
-        row = Visit(row, tick);
-    TellOnce(tick);
+    // Ticks that ran inside this one's boxes looked at every clock up to
+    // their own seconds; otherwise this tick has, up to its first second.
+    if (completedTicks_ == completedBefore)
+        covered_ = tick.firstSecond;
+    ++completedTicks_;
+    cache_.Prune(table_);
+    Finish(tick);
 }
 
-void Scheduler::TellOnce(Tick& tick)
+bool Scheduler::Begin(Tick& tick)
+{
+    try {
+        Refresh(tick);
+    } catch (const ReadingFailed&) {
+        return false;
+    }
+    tick.firstSecond = tick.window.to;
+    return true;
+}
+
+// Takes the moment and the format, and forgets the other readings, which
+// are taken again when a clock needs them.
+void Scheduler::Refresh(Tick& tick)
+{
+    try {
+        tick.now = services_.read.now();
+        tick.format = services_.read.format();
+    } catch (const std::exception& e) {
+        ReadingFailure(e);
+    }
+    tick.nowMs = ToMilliseconds(tick.now);
+    tick.window = WindowOfTick(covered_, SecondOf(tick.nowMs));
+    tick.idle.reset();
+    tick.power.reset();
+    tick.warnings.reset();
+    tick.boxShown = false;
+    cache_.UseFormat(tick.format);
+}
+
+void Scheduler::ReadingFailure(const std::exception& e)
+{
+    // Nothing more can be decided in this tick; the next one tries again,
+    // and the user hears of it once.
+    if (!toldReadFailure_ && services_.notice) {
+        toldReadFailure_ = true;
+        services_.notice(std::string("The scheduler cannot take its readings: ") + e.what());
+    }
+    throw ReadingFailed{};
+}
+
+bool Scheduler::WarningsOn(Tick& tick)
+{
+    if (!tick.warnings) {
+        try {
+            tick.warnings = services_.read.warningsOn();
+        } catch (const std::exception& e) {
+            ReadingFailure(e);
+        }
+    }
+    return *tick.warnings;
+}
+
+void Scheduler::Finish(Tick& tick)
 {
     // Marked before telling, since a notice shown as a modal box runs
     // further ticks that find the same clocks.
@@ -113,6 +213,21 @@ void Scheduler::TellOnce(Tick& tick)
     for (const auto& [id, message] : tick.unreadable)
         if (toldUnreadable_.insert(id).second && services_.notice)
             services_.notice(message);
+    if (tick.missed.empty())
+        return;
+    // Saved before telling; a failed save is reported after the notices.
+    std::exception_ptr failure;
+    try {
+        if (services_.save)
+            services_.save();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (services_.notice)
+        for (const std::string& message : tick.missed)
+            services_.notice(message);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 int Scheduler::Visit(int row, Tick& tick)
@@ -122,13 +237,16 @@ int Scheduler::Visit(int row, Tick& tick)
                        kind == ClockKind::BatteryPercentage || kind == ClockKind::Counter;
     if (!known)
         return row + 1;
-    try {
-        if (!StrToBool(table_.Cell(ActiveFlag, row)))
-            return row + 1;
-    } catch (const ConversionError& e) {
-        tick.Unreadable(table_, row, e);
+    const std::optional<bool> active = ActiveFlagOf(table_.Cell(ActiveFlag, row));
+    if (!active) {
+        tick.Unreadable(table_, row, "'" + table_.Cell(ActiveFlag, row) + "' is not a valid boolean value");
         return row + 1;
     }
+    if (!*active)
+        return row + 1;
+    // A box was shown: the user, the charger and the clock have moved on.
+    if (tick.boxShown)
+        Refresh(tick);
     if (kind == ClockKind::SpecificTime)
         return VisitSpecificTime(row, tick);
     if (kind == ClockKind::IdleTime)
@@ -140,92 +258,129 @@ int Scheduler::Visit(int row, Tick& tick)
 
 int Scheduler::VisitSpecificTime(int row, Tick& tick)
 {
-    const RegionalFormat& format = tick.readings.format;
-    const std::string occurrence = table_.PlainCellText(Occurrence, row);
-    if (occurrence == "Once") {
-        std::int64_t target = 0;
-        try {
-            target = ToMilliseconds(StrToDateTime(table_.Cell(TriggerValue, row), format));
-        } catch (const ConversionError& e) {
-            tick.Unreadable(table_, row, e);
-            return row + 1;
-        }
-        if (std::llabs(target - tick.nowMs) < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) &&
-            tick.readings.warningsOn && target > tick.nowMs) {
-            const Resume r = Warn(row, ClockKind::SpecificTime, kSoonEnding);
-            if (!r.goOn)
-                return r.row;
-            row = r.row;
-        }
-        if (SameSecond(target, tick.nowMs))
-            return FireAndRemove(row);
+    const std::string& occurrence = cache_.PlainOccurrence(table_, row);
+    if (occurrence == "Daily")
+        return VisitDaily(row, tick);
+    if (occurrence != "Once")
+        return row + 1;
+    const CellValue& parsed = cache_.DateTimeOf(table_, row);
+    if (!parsed.ok) {
+        tick.Unreadable(table_, row, parsed.error);
         return row + 1;
     }
-    if (occurrence != "Daily")
-        return row + 1;
-
-    // A daily clock's flag is cleared whenever the tick finds it outside its
-    // warning window (after its time, or on a day it does not run), so its
-    // warning comes once on every day it fires, even after missed seconds.
-    const int weekday = IsoWeekday(tick.readings.now);
-    if (!ContainsNoCase(table_.Cell(Days, row), kWeekdayNames[static_cast<std::size_t>(weekday - 1)])) {
-        SetFlag(row, "0");
-        return row + 1;
-    }
-    std::int64_t target = 0;
-    try {
-        target = ToMilliseconds(StrToTime(table_.Cell(TriggerValue, row), format));
-    } catch (const ConversionError& e) {
-        tick.Unreadable(table_, row, e);
-        return row + 1;
-    }
-    const std::int64_t timeOfDay = std::llabs(tick.nowMs) % kMillisecondsPerDay;
-    const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
-    if (!inWindow) {
-        SetFlag(row, "0");
-    } else if (!Warned(table_.Cell(WarnedFlag, row)) && tick.readings.warningsOn) {
-        const Resume r = Warn(row, ClockKind::SpecificTime, kSoonEnding);
+    const std::int64_t target = ToMilliseconds(parsed.value);
+    if (std::llabs(target - tick.nowMs) < kWarningLeadMs && target > tick.nowMs &&
+        !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+        const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
         if (!r.goOn)
             return r.row;
         row = r.row;
     }
-    if (target / 1000 == timeOfDay / 1000)
-        Execute(row);
+    switch (JudgeOnceClock(SecondOf(target), tick.window)) {
+    case OnceVerdict::Fire:
+        return FireAndRemove(row, tick);
+    case OnceVerdict::Missed:
+        MarkMissed(row, tick);
+        return row + 1;
+    case OnceVerdict::Wait:
+        break;
+    }
+    return row + 1;
+}
+
+int Scheduler::VisitDaily(int row, Tick& tick)
+{
+    // A daily clock's flag is cleared whenever the tick finds it outside its
+    // warning window (after its time, or on a day it does not run), so its
+    // warning comes once on every day it fires, even after missed seconds.
+    const bool today = ListsDay(table_.Cell(Days, row), tick.now);
+    if (!today) {
+        SetFlag(row, "0");
+        // Only a late tick just after midnight may still owe yesterday.
+        if (FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
+            return row + 1;
+    }
+    const CellValue& parsed = cache_.TimeOf(table_, row);
+    if (!parsed.ok) {
+        tick.Unreadable(table_, row, parsed.error);
+        return row + 1;
+    }
+    const std::int64_t target = ToMilliseconds(parsed.value);
+    if (today) {
+        const std::int64_t timeOfDay = std::llabs(tick.nowMs) % kMillisecondsPerDay;
+        const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
+        if (!inWindow) {
+            SetFlag(row, "0");
+        } else if (!Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+            const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
+            if (!r.goOn)
+                return r.row;
+            row = r.row;
+        }
+    }
+    const std::int64_t timeOfDaySecond = (std::llabs(target) % kMillisecondsPerDay) / 1000;
+    const std::optional<std::int64_t> due = DailyDueSecond(timeOfDaySecond, tick.window);
+    if (!due)
+        return row + 1;
+    const std::int64_t day = FloorDiv(*due, 86'400);
+    if (!ListsDay(table_.Cell(Days, row), static_cast<DateTime>(day)))
+        return row + 1;
+    const RowId id = table_.IdOfRow(row);
+    const auto fired = dailyFired_.find(id);
+    if (fired != dailyFired_.end() && fired->second.day == day && fired->second.timeOfDaySecond == timeOfDaySecond)
+        return row + 1;
+    if (dailyFired_.size() > static_cast<std::size_t>(table_.RowCount()))
+        std::erase_if(dailyFired_, [this](const auto& entry) { return !table_.RowOfId(entry.first); });
+    dailyFired_[id] = {day, timeOfDaySecond};
+    Execute(row, tick);
     return row + 1;
 }
 
 int Scheduler::VisitIdleTime(int row, Tick& tick)
 {
+    if (!tick.idle) {
+        try {
+            tick.idle = services_.read.idleMilliseconds();
+        } catch (const std::exception& e) {
+            ReadingFailure(e);
+        }
+    }
     // Without an idle reading the clock can neither warn nor fire; the user
     // is told once per run.
-    if (!tick.readings.idleMilliseconds) {
+    if (!*tick.idle) {
         tick.idleUnavailable = true;
         return row + 1;
     }
     // Input between the two readings gives a span below zero: the user has
     // just been active. A day or more of idleness lies beyond every trigger
     // (they are under 24 hours), so such a clock neither warns nor fires.
-    const std::int64_t idle = std::max<std::int64_t>(*tick.readings.idleMilliseconds, 0);
+    const std::int64_t idle = std::max<std::int64_t>(**tick.idle, 0);
     if (idle >= kMillisecondsPerDay)
         return row + 1;
-    std::int64_t trigger = 0;
-    try {
-        trigger = ToMilliseconds(StrToTime(table_.Cell(TriggerValue, row), tick.readings.format));
-    } catch (const ConversionError& e) {
-        tick.Unreadable(table_, row, e);
+    const CellValue& parsed = cache_.TimeOf(table_, row);
+    if (!parsed.ok) {
+        tick.Unreadable(table_, row, parsed.error);
         return row + 1;
     }
+    const std::int64_t trigger = ToMilliseconds(parsed.value);
     if (idle < kIdleResetMs)
         SetFlag(row, "0");
+    const RowId id = table_.IdOfRow(row);
+    // Input brought the span below the trigger: a new stretch of idleness.
+    if (idle + 1000 <= trigger)
+        idleFired_.erase(id);
     const std::int64_t apart = std::llabs(trigger - idle) % kMillisecondsPerDay;
-    if (apart < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) && tick.readings.warningsOn) {
-        const Resume r = Warn(row, ClockKind::IdleTime, kIdleEnding);
+    if (apart < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+        const Resume r = Warn(row, tick, ClockKind::IdleTime, kIdleEnding);
         if (!r.goOn)
             return r.row;
         row = r.row;
     }
-    if (apart < 1000)
-        Execute(row);
+    if (apart < 1000 && idleFired_.insert(id).second) {
+        if (idleFired_.size() > static_cast<std::size_t>(table_.RowCount()))
+            std::erase_if(idleFired_, [this](RowId other) { return !table_.RowOfId(other); });
+        Execute(row, tick);
+    }
     return row + 1;
 }
 
@@ -235,71 +390,80 @@ int Scheduler::VisitBattery(int row, Tick& tick)
     try {
         trigger = StrToInt(table_.Cell(TriggerValue, row));
     } catch (const ConversionError& e) {
-        tick.Unreadable(table_, row, e);
+        tick.Unreadable(table_, row, e.what());
         return row + 1;
     }
+    if (!tick.power) {
+        try {
+            tick.power = services_.read.powerStatus();
+        } catch (const std::exception& e) {
+            ReadingFailure(e);
+        }
+    }
     int level = kLevelOnMains;
-    if (tick.readings.powerStatus && tick.readings.powerStatus->acLineStatus != kAcOnline)
-        level = tick.readings.powerStatus->batteryLifePercent;
+    if (*tick.power && (*tick.power)->acLineStatus != kAcOnline)
+        level = (*tick.power)->batteryLifePercent;
     if (level > kBatteryWarningLevel)
         SetFlag(row, "0");
-    if (level <= kBatteryWarningLevel && !Warned(table_.Cell(WarnedFlag, row)) && tick.readings.warningsOn) {
-        const Resume r = Warn(row, ClockKind::BatteryPercentage, kBatteryEnding);
+    if (level <= kBatteryWarningLevel && !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+        const Resume r = Warn(row, tick, ClockKind::BatteryPercentage, kBatteryEnding);
         if (!r.goOn)
             return r.row;
         row = r.row;
     }
     if (trigger >= level)
-        return FireAndRemove(row);
+        return FireAndRemove(row, tick);
     return row + 1;
 }
 
 int Scheduler::VisitCounter(int row, Tick& tick)
 {
-    DateTime remaining = 0;
-    try {
-        remaining = SubtractOneSecond(StrToTime(table_.Cell(TriggerValue, row), tick.readings.format));
-    } catch (const ConversionError& e) {
-        tick.Unreadable(table_, row, e);
+    const CellValue& parsed = cache_.TimeOf(table_, row);
+    if (!parsed.ok) {
+        tick.Unreadable(table_, row, parsed.error);
         return row + 1;
     }
-    std::string text = TimeText(remaining, tick.readings.format);
+    const DateTime remaining = SubtractOneSecond(parsed.value);
+    std::string text = TimeText(remaining, tick.format);
+    // Within a day the text reads back as the value it was written from.
+    const std::int64_t remainingMs = ToMilliseconds(remaining);
+    if (remainingMs >= 0 && remainingMs < kMillisecondsPerDay && remainingMs % 1000 == 0)
+        cache_.Expect(table_, row, text, remaining);
     table_.SetCell(Schedule, row, text);
     table_.SetCell(TriggerValue, row, std::move(text));
     // As decoded: whole days dropped, a negative span read as its length.
-    const std::int64_t left = std::llabs(ToMilliseconds(remaining)) % kMillisecondsPerDay;
-    if (left < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) && tick.readings.warningsOn) {
-        const Resume r = Warn(row, ClockKind::Counter, kSoonEnding);
+    const std::int64_t left = std::llabs(remainingMs) % kMillisecondsPerDay;
+    if (left < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+        const Resume r = Warn(row, tick, ClockKind::Counter, kSoonEnding);
         if (!r.goOn)
             return r.row;
         row = r.row;
     }
     if (left < 1000)
-        return FireAndRemove(row);
+        return FireAndRemove(row, tick);
     return row + 1;
 }
 
 // The box is modal and complete ticks run inside it, removing and adding
 // rows. The visit goes on only with its own clock, found again by its row
 // id; if that clock is gone, inactive or no longer of its kind, the visit
-// ends and the tick goes on where the next row now stands.
-Scheduler::Resume Scheduler::Warn(int row, std::string_view kind, std::string_view ending)
+// ends and the tick goes on where the next row now stands. The visits after
+// it take fresh readings.
+Scheduler::Resume Scheduler::Warn(int row, Tick& tick, std::string_view kind, std::string_view ending)
 {
     const RowId id = table_.IdOfRow(row);
     table_.SetCell(WarnedFlag, row, "1");
     std::string text = "You are scheduled to " + table_.Cell(OperationName, row);
     text.append(ending);
+    tick.boxShown = true;
     if (services_.boxes)
         services_.boxes->Show(text, kTitle, MessageIcon::Information, MessageButtons::Ok);
 
     const std::optional<int> now = table_.RowOfId(id);
     if (!now)
         return {false, FirstRowAfter(id)};
-    bool active = false;
-    try {
-        active = table_.Cell(KindCode, *now) == kind && StrToBool(table_.Cell(ActiveFlag, *now));
-    } catch (const ConversionError&) {
-    }
+    const bool active =
+        table_.Cell(KindCode, *now) == kind && ActiveFlagOf(table_.Cell(ActiveFlag, *now)).value_or(false);
     if (!active)
         return {false, *now + 1};
     return {true, *now};
@@ -320,24 +484,46 @@ int Scheduler::FirstRowAfter(RowId id) const
     return low;
 }
 
+// Not carried out hours late: the clock stays in the table, inactive, and
+// the user is told once the tick has saved the table.
+void Scheduler::MarkMissed(int row, Tick& tick)
+{
+    tick.missed.push_back(
+        MissedNotice(table_.Cell(OperationName, row), table_.Cell(TriggerValue, row), table_.Cell(Comment, row)));
+    table_.SetImageCell(ActiveImage, row, Image::Inactive);
+    table_.SetCell(ActiveFlag, row, "0");
+}
+
 // Read the name, remove, save, carry out. A failed save ends the tick with
 // its error, and the operation is not carried out.
-int Scheduler::FireAndRemove(int row)
+int Scheduler::FireAndRemove(int row, Tick& tick)
 {
     std::string name = table_.Cell(OperationName, row);
+    PowerOutcomeHandler outcome = TellIfRefused(row, tick);
     table_.RemoveClockRow(row);
     if (services_.save)
         services_.save();
     if (services_.power)
-        ExecuteOperation(std::move(name), *services_.power);
+        ExecuteOperation(std::move(name), *services_.power, std::move(outcome));
     // The next row has moved up into this index.
     return row;
 }
 
-void Scheduler::Execute(int row)
+void Scheduler::Execute(int row, Tick& tick)
 {
     if (services_.power)
-        ExecuteOperation(table_.Cell(OperationName, row), *services_.power);
+        ExecuteOperation(table_.Cell(OperationName, row), *services_.power, TellIfRefused(row, tick));
+}
+
+// The outcome may come after the tick, when the row is long gone: the
+// notice is made of copies.
+PowerOutcomeHandler Scheduler::TellIfRefused(int row, const Tick& tick) const
+{
+    return [notice = services_.notice, operation = table_.Cell(OperationName, row),
+            when = MomentText(tick.now, tick.format), comment = table_.Cell(Comment, row)](const PowerOutcome& o) {
+        if (!o.done && notice)
+            notice(RefusalNotice(operation, when, comment, o.reason));
+    };
 }
 
 void Scheduler::SetFlag(int row, const char* value)

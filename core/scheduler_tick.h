@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
+#include "core/cell_value_cache.h"
 #include "core/schedule_table.h"
+#include "core/tick_window.h"
 #include "platform/contract/date_time.h"
 #include "platform/contract/message_boxes.h"
 #include "platform/contract/power_control.h"
@@ -16,7 +19,7 @@
 
 namespace quorvane {
 
-// The readings of one moment that a tick works with.
+// The readings of one moment.
 struct TickReadings {
     DateTime now = 0;                             // local date and time
     std::optional<std::int32_t> idleMilliseconds; // none when it cannot be read
@@ -25,20 +28,38 @@ struct TickReadings {
     RegionalFormat format;                        // for the cells' texts
 };
 
+// Where the tick takes its readings. Each is asked for only when a clock
+// needs it (idle time for an active idle clock, the power status for an
+// active battery clock, the warning setting for a clock that would warn),
+// at most once per tick, and afresh for the visits that follow a box. A
+// reader that throws ends the tick; the user hears of it once.
+struct TickReaders {
+    std::function<DateTime()> now;
+    std::function<RegionalFormat()> format;
+    std::function<std::optional<std::int32_t>()> idleMilliseconds;
+    std::function<std::optional<PowerStatus>()> powerStatus;
+    std::function<bool()> warningsOn;
+};
+
+// Readers that hand out the values `readings` holds at the moment they are
+// asked; `readings` must outlive them.
+TickReaders ReadersOf(const TickReadings& readings);
+
 // What the tick needs besides the table.
 struct SchedulerServices {
     PowerControl* power = nullptr;
     MessageBoxes* boxes = nullptr;
-    // Takes the readings afresh; called once at the start of every tick.
-    std::function<TickReadings()> read;
+    TickReaders read;
     // Saves the whole table; throws AppError when the save fails.
     std::function<void()> save;
     // Called at most once per run: an active idle clock exists but the idle
     // time cannot be read, so the user must be told it will not fire.
     std::function<void()> idleTimeUnavailable;
-    // Tells the user of a clock that cannot be read (a cell that does not
-    // convert), once per clock, or once per run that the readings failed;
-    // such a clock is passed by until it is mended. May be empty.
+    // Tells the user something in plain words, without waiting for them: a
+    // clock that cannot be read (once per clock), readings that failed (once
+    // per run), a clock missed while the computer slept, an operation that
+    // the system refused. May be called after the tick, when an operation's
+    // outcome comes later. May be empty.
     std::function<void(const std::string& message)> notice;
 };
 
@@ -51,24 +72,56 @@ public:
     // this call; each resumes safely against the table as it then stands.
     void TimerAlarmTimer();
 
+    // The ticks stopped for a while on purpose (nothing was armed): the
+    // seconds in between are not a gap in which clocks were missed.
+    void ForgetPastSeconds() { covered_.reset(); }
+
+    // Parsed cells, shared with whatever else reads the clocks each second.
+    CellValueCache& Cache() { return cache_; }
+
 private:
     struct Tick;
     struct Resume;
+    struct ReadingFailed {};
 
+    bool Begin(Tick& tick);
+    void Refresh(Tick& tick);
+    bool WarningsOn(Tick& tick);
     int Visit(int row, Tick& tick);
     int VisitSpecificTime(int row, Tick& tick);
+    int VisitDaily(int row, Tick& tick);
     int VisitIdleTime(int row, Tick& tick);
     int VisitBattery(int row, Tick& tick);
     int VisitCounter(int row, Tick& tick);
-    Resume Warn(int row, std::string_view kind, std::string_view ending);
-    int FireAndRemove(int row);
-    void Execute(int row);
+    Resume Warn(int row, Tick& tick, std::string_view kind, std::string_view ending);
+    void MarkMissed(int row, Tick& tick);
+    int FireAndRemove(int row, Tick& tick);
+    void Execute(int row, Tick& tick);
+    PowerOutcomeHandler TellIfRefused(int row, const Tick& tick) const;
     void SetFlag(int row, const char* value);
     int FirstRowAfter(RowId id) const;
-    void TellOnce(Tick& tick);
+    void Finish(Tick& tick);
+    [[noreturn]] void ReadingFailure(const std::exception& e);
 
     ScheduleTable& table_;
     SchedulerServices services_;
+    CellValueCache cache_;
+    // The last second up to which every clock has been looked at, and the
+    // number of ticks completed, by which a tick sees that ticks ran inside
+    // its boxes.
+    std::optional<std::int64_t> covered_;
+    std::uint64_t completedTicks_ = 0;
+    // A daily clock fires at most once per calendar day (a clock set back,
+    // the hour repeated when daylight saving time ends): the local day on
+    // which it last fired, for the target time it then had.
+    struct DailyFiring {
+        std::int64_t day = 0;
+        std::int64_t timeOfDaySecond = 0;
+    };
+    std::unordered_map<RowId, DailyFiring> dailyFired_;
+    // Idle clocks that fired in the current stretch of idleness; input that
+    // brings the idle span below the trigger arms them again.
+    std::unordered_set<RowId> idleFired_;
     // What the user has been told; nothing here decides when a clock runs.
     bool toldIdleUnavailable_ = false;
     bool toldReadFailure_ = false;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTableView>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include <chrono>
 
 #include "core/clock_kind.h"
+#include "core/notice_texts.h"
 #include "core/power_actions.h"
 #include "storage/schedule_file.h"
 #include "storage/settings.h"
@@ -108,13 +110,14 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     SchedulerServices services;
     services.power = context_.platform->power.get();
     services.boxes = context_.boxes;
-    services.read = [this] { return ReadTick(); };
+    services.read = Readers();
     services.save = [this] { context_.Save(); };
     services.idleTimeUnavailable = [this] { IdleTimeUnavailable(); };
-    // Shown after the tick has finished: a box inside the tick would let
-    // further ticks run while it waits.
-    services.notice = [this](const std::string& message) {
-        QTimer::singleShot(0, this, [this, message] { ShowNotice(message); });
+    // Outcomes of operations may come from the event loop at any time, also
+    // after this window is gone.
+    services.notice = [window = QPointer<TFMain>(this)](const std::string& message) {
+        if (window)
+            window->TellLater(message);
     };
     scheduler_ = std::make_unique<Scheduler>(*table_, std::move(services));
 
@@ -392,8 +395,13 @@ void TFMain::GAboutClick()
 
 void TFMain::ConfirmAndExecute(const char* question, const char* title, const char* name)
 {
-    if (context_.boxes->Show(question, title, MessageIcon::Question, MessageButtons::YesNo) == MessageResult::Yes)
-        ExecuteOperation(name, *context_.platform->power);
+    if (context_.boxes->Show(question, title, MessageIcon::Question, MessageButtons::YesNo) != MessageResult::Yes)
+        return;
+    ExecuteOperation(name, *context_.platform->power,
+                     [window = QPointer<TFMain>(this), operation = std::string(title)](const PowerOutcome& o) {
+                         if (!o.done && window)
+                             window->TellLater(RefusalNotice(operation, {}, {}, o.reason));
+                     });
 }
 
 void TFMain::Shutdown1Click() { ConfirmAndExecute("Proceed with computer shutdown?", "Shutdown", "shutdown"); }
@@ -515,16 +523,15 @@ void TFMain::RunTick()
     UpdateTrayToolTip();
 }
 
-TickReadings TFMain::ReadTick()
+TickReaders TFMain::Readers()
 {
-    Platform& platform = *context_.platform;
-    TickReadings readings;
-    readings.warningsOn = ReadWarningOnce();
-    readings.now = context_.Now();
-    readings.idleMilliseconds = platform.idleTime->IdleMilliseconds();
-    readings.powerStatus = platform.powerStatus->Read();
-    readings.format = context_.Format();
-    return readings;
+    TickReaders read;
+    read.now = [this] { return context_.Now(); };
+    read.format = [this] { return context_.Format(); };
+    read.idleMilliseconds = [this] { return context_.platform->idleTime->IdleMilliseconds(); };
+    read.powerStatus = [this] { return context_.platform->powerStatus->Read(); };
+    read.warningsOn = [this] { return ReadWarningOnce(); };
+    return read;
 }
 
 bool TFMain::ReadWarningOnce()
@@ -551,6 +558,13 @@ void TFMain::IdleTimeUnavailable()
         ShowBalloon(kBalloonTitle, kIdleUnavailableText);
     else
         context_.boxes->Show(kIdleUnavailableText, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
+}
+
+// Shown after the current event: a box inside a tick would let further
+// ticks run while it waits.
+void TFMain::TellLater(const std::string& message)
+{
+    QTimer::singleShot(0, this, [this, message] { ShowNotice(message); });
 }
 
 void TFMain::ShowNotice(const std::string& message)

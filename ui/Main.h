@@ -110,7 +110,8 @@ private:
     void ConfirmAndExecute(const char* question, const char* title, const char* name);
     void ShowBalloon(const QString& title, const QString& text);
     void ArmTimerAlarm(int minimumDelayMs = 0);
-    quorvane::TickReadings ReadTick();
+    quorvane::TickReaders Readers();
+    void TellLater(const std::string& message);
     bool ReadWarningOnce();
     void IdleTimeUnavailable();
     void ShowNotice(const std::string& message);

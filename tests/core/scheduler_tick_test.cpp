@@ -1,6 +1,7 @@
 #include "core/scheduler_tick.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <utility>
 
 #include "core/clock_kind.h"
@@ -52,7 +53,7 @@ protected:
         SchedulerServices s;
         s.power = &power;
         s.boxes = &boxes;
-        s.read = [this] { return readings; };
+        s.read = ReadersOf(readings);
         s.save = [this] {
             if (failSave)
                 throw AppError("Stream write error");
@@ -480,13 +481,255 @@ TEST_F(SchedulerTick, FailedReadingsSkipTheTickAndAreToldOnce)
 {
     Counter("01:00:00", "Lock");
     SchedulerServices services = Services();
-    services.read = []() -> TickReadings { throw AppError("Invalid data type for 'Warning'"); };
+    services.read.now = []() -> DateTime { throw AppError("Invalid data type for 'Warning'"); };
     Scheduler failing(table, services);
     for (int i = 0; i < 3; ++i)
         EXPECT_NO_THROW(failing.TimerAlarmTimer());
     EXPECT_EQ(notices,
               std::vector<std::string>{"The scheduler cannot take its readings: Invalid data type for 'Warning'"});
     EXPECT_EQ(Cell(TriggerValue, 1), "01:00:00");
+}
+
+TEST_F(SchedulerTick, VisitsAfterABoxActOnFreshReadings)
+{
+    const struct {
+        const char* name;
+        std::function<void()> setUp;
+        std::function<void()> whileBoxOpen;
+        std::size_t boxes;
+        Calls calls;
+    } cases[] = {
+        {"the charger plugged in",
+         [this] {
+             readings.powerStatus = PowerStatus{0, 15};
+             Battery("10", "Hibernate");      // warns
+             Battery("15", "Hibernate", "1"); // would fire at 15 %
+         },
+         [this] {
+             readings.powerStatus = PowerStatus{1, 15};
+         },
+         1,
+         {}},
+        {"the mouse moved",
+         [this] {
+             readings.idleMilliseconds = 360'500;
+             Idle("00:10:00", "Lock"); // warns
+             Idle("00:06:00", "Log off");
+             table.SetCell(WarnedFlag, 2, "1");
+         },
+         [this] { readings.idleMilliseconds = 20; },
+         1,
+         {}},
+        {"time went on",
+         [this] {
+             Once("2026-12-14 10:04:00", "Lock"); // warns at 10:00:00
+             Once("2026-12-14 10:00:05", "Restart");
+         },
+         [this] { readings.now = At(kMonday, 10, 0, 5, 100); },
+         1,
+         {"save", "restart"}},
+        {"warnings turned off",
+         [this] {
+             Once("2026-12-14 10:04:00", "Lock");
+             Once("2026-12-14 10:03:00", "Restart");
+         },
+         [this] { readings.warningsOn = false; },
+         1,
+         {}},
+        {"no box, one reading",
+         [this] {
+             Once("2026-12-14 10:04:00", "Lock", "1");
+             Once("2026-12-14 10:00:00", "Restart");
+         },
+         [] {},
+         0,
+         {"save", "restart"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.Reset();
+        power.calls.clear();
+        boxes.shown.clear();
+        readings = {};
+        readings.warningsOn = true;
+        readings.now = At(kMonday, 10, 0, 0, 100);
+        c.setUp();
+        boxes.whileOpen = c.whileBoxOpen;
+        scheduler.TimerAlarmTimer();
+        EXPECT_EQ(boxes.shown.size(), c.boxes);
+        EXPECT_EQ(power.calls, c.calls);
+        scheduler.ForgetPastSeconds();
+    }
+}
+
+TEST_F(SchedulerTick, ReadingsAreTakenOnlyWhenAClockNeedsThem)
+{
+    std::map<std::string, int> reads;
+    SchedulerServices services = Services();
+    const TickReaders plain = services.read;
+    services.read.now = [&] { return ++reads["now"], plain.now(); };
+    services.read.idleMilliseconds = [&] { return ++reads["idle"], plain.idleMilliseconds(); };
+    services.read.powerStatus = [&] { return ++reads["power"], plain.powerStatus(); };
+    services.read.warningsOn = [&] { return ++reads["warning"], plain.warningsOn(); };
+    Scheduler counting(table, services);
+    readings.warningsOn = true;
+    readings.idleMilliseconds = 5000;
+    const auto tick = [&](int second) {
+        reads.clear();
+        readings.now = At(kMonday, 10, 0, second);
+        counting.TimerAlarmTimer();
+        return reads;
+    };
+    using Reads = std::map<std::string, int>;
+
+    EXPECT_EQ(tick(0), (Reads{{"now", 1}})) << "the blank row";
+    Counter("01:00:00", "Lock");
+    Add(ClockKind::IdleTime, "Idle time", "00:10:00", "Lock", "", "0");
+    Add(ClockKind::BatteryPercentage, "Battery percentage", "50", "Lock", "", "0");
+    EXPECT_EQ(tick(1), (Reads{{"now", 1}})) << "inactive idle and battery clocks read nothing";
+    Idle("00:10:00", "Lock");
+    Idle("00:20:00", "Lock");
+    Battery("5", "Lock");
+    Battery("6", "Lock");
+    EXPECT_EQ(tick(2), (Reads{{"now", 1}, {"idle", 1}, {"power", 1}})) << "once per tick";
+    Counter("00:04:00", "Log off");
+    Counter("00:03:00", "Log off");
+    Once("2026-12-20 10:00:00", "Lock");
+    EXPECT_EQ(tick(3), (Reads{{"now", 3}, {"idle", 1}, {"power", 1}, {"warning", 2}})) << "afresh after each box";
+}
+
+TEST_F(SchedulerTick, RefusedOperationsAreToldWithTheClock)
+{
+    power.refuse = {"restart", "lock"};
+    power.refusal = "the system asks for an administrator's permission";
+    power.hibernateAllowed = false;
+    Once("2026-12-14 10:00:00", "Restart");
+    table.SetCell(Comment, 1, "updates");
+    Daily("10:00:00", "Monday", "Lock");
+    Counter("00:00:01", "Hibernate");
+    Tick(At(kMonday, 10, 0, 0, 300));
+    EXPECT_EQ((Calls{"save", "restart", "lock", "save"}), power.calls);
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "Restart at 2026-12-14 10:00:00 (updates) was not carried out: the system asks for an "
+                           "administrator's permission.",
+                           "Lock at 2026-12-14 10:00:00 was not carried out: the system asks for an administrator's "
+                           "permission.",
+                           "Hibernate at 2026-12-14 10:00:00 was not carried out: hibernation is not allowed on this "
+                           "computer.",
+                       }));
+}
+
+// Keeps each outcome until the test hands it over, as a back end that asks
+// the system without waiting does.
+class LaterPower : public testing::FakePower {
+public:
+    std::vector<PowerOutcomeHandler> pending;
+    void Shutdown(PowerOutcomeHandler outcome) override { pending.push_back(std::move(outcome)); }
+};
+
+TEST_F(SchedulerTick, AnOutcomeThatComesAfterTheTickIsStillTold)
+{
+    LaterPower later;
+    SchedulerServices services = Services();
+    services.power = &later;
+    Scheduler scheduler(table, services);
+    Once("2026-12-14 10:00:00", "Shutdown");
+    table.SetCell(Comment, 1, "night");
+    readings.now = At(kMonday, 10, 0, 0);
+    scheduler.TimerAlarmTimer();
+    ASSERT_EQ(later.pending.size(), 1u);
+    EXPECT_FALSE(table.IsClock(1));
+    EXPECT_TRUE(notices.empty());
+    later.pending[0](PowerOutcome::Refused("the system did not answer"));
+    EXPECT_EQ(notices, std::vector<std::string>{
+                           "Shutdown at 2026-12-14 10:00:00 (night) was not carried out: the system did not answer."});
+}
+
+TEST_F(SchedulerTick, ClocksSkippedByALateTickFireOnce)
+{
+    Once("2026-12-14 10:00:00", "Shutdown");
+    Daily("10:00:01", "Monday", "Lock");
+    Counter("00:10:00", "Log off");
+    Tick(At(kMonday, 9, 59, 58, 900));
+    Tick(At(kMonday, 10, 0, 2, 100)); // three seconds skipped
+    Tick(At(kMonday, 10, 0, 3, 100));
+    EXPECT_EQ((Calls{"save", "shutdown", "lock"}), power.calls);
+    EXPECT_EQ(Cell(TriggerValue, 2), "00:09:57") << "a counter counts ticks";
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(SchedulerTick, OnceClockSkippedByALongGapIsMarkedMissedSavedAndTold)
+{
+    Once("2026-12-14 10:00:00", "Shutdown");
+    table.SetCell(Comment, 1, "end of day");
+    Daily("10:00:30", "Monday", "Lock");
+    Counter("00:10:00", "Log off");
+    Once("2026-12-14 10:01:30", "Restart"); // due in the tick's own second
+    Once("2026-12-14 11:00:00", "Hibernate");
+    Tick(At(kMonday, 9, 59, 0));
+    Tick(At(kMonday, 10, 1, 30, 200)); // ninety seconds stopped
+
+    EXPECT_EQ((Calls{"save", "restart", "save"}), power.calls) << "nothing late, the daily clock not made up";
+    ASSERT_EQ(table.RowCount(), 5);
+    EXPECT_EQ(Cell(ActiveFlag, 1), "0");
+    EXPECT_EQ(table.Image(ActiveImage, 1), Image::Inactive);
+    EXPECT_EQ(Cell(ActiveFlag, 4), "1");
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1][0][ActiveFlag], "0");
+    EXPECT_EQ(Cell(TriggerValue, 3), "00:09:58");
+    EXPECT_EQ(notices, std::vector<std::string>{"Missed: Shutdown at 2026-12-14 10:00:00 (end of day); the computer "
+                                                "was asleep or its clock changed."});
+    Tick(At(kMonday, 10, 1, 31));
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(saved.size(), 2u);
+}
+
+TEST_F(SchedulerTick, ProgramStartAndAPauseWithNothingArmedMissNothing)
+{
+    Once("2026-12-14 10:00:00", "Shutdown");
+    Tick(At(kMonday, 10, 30, 0)); // the first tick: passed while not running
+    scheduler.ForgetPastSeconds();
+    Tick(At(kMonday, 12, 0, 0));
+    EXPECT_EQ(Cell(ActiveFlag, 1), "1");
+    EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(SchedulerTick, IdleClockFiresOncePerStretchOfIdleness)
+{
+    Idle("00:10:00", "Lock");
+    Idle("00:10:00", "Log off");
+    table.SetCell(ActiveFlag, 2, "0");
+    for (const std::int32_t idle : {599'500, 600'400, 900'000, 599'500, 1'000, 599'100, 600'050})
+        readings.idleMilliseconds = idle, Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(power.calls, Calls(2, "lock"));
+    // Made active in the middle of a stretch, a clock still fires once in it.
+    table.SetCell(ActiveFlag, 2, "1");
+    for (const std::int32_t idle : {600'500, 600'900})
+        readings.idleMilliseconds = idle, Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ((Calls{"lock", "lock", "logoff"}), power.calls);
+}
+
+TEST_F(SchedulerTick, DailyClockFiresAtMostOncePerCalendarDay)
+{
+    Daily("02:30:00", "Sunday,Monday", "Lock");
+    const struct {
+        DateTime now;
+        std::size_t locks;
+    } ticks[] = {
+        {At(kSunday, 2, 30, 0), 1},      {At(kSunday, 2, 30, 1), 1},
+        {At(kSunday, 2, 29, 59), 1},                                  // the clock set back by two seconds
+        {At(kSunday, 2, 30, 0), 1},      {At(kSunday, 1, 59, 59), 1}, // the hour repeated when summer time ends
+        {At(kSunday, 2, 30, 0, 300), 1}, {At(kMonday, 2, 30, 0), 2},
+    };
+    for (const auto& t : ticks) {
+        Tick(t.now);
+        EXPECT_EQ(power.calls.size(), t.locks);
+    }
+    // Rewritten to a later time, it fires again that day.
+    table.SetCell(TriggerValue, 1, "02:31:00");
+    Tick(At(kMonday, 2, 31, 0));
+    EXPECT_EQ(power.calls.size(), 3u);
 }
 
 } // namespace

@@ -164,6 +164,27 @@ TEST_F(MainWindowTest, TrayOperationsAskAndRunOnlyOnYes)
     EXPECT_EQ(ListFile(), "");
 }
 
+TEST_F(MainWindowTest, TrayOperationThatDidNotHappenIsTold)
+{
+    Create({"x"}, /*tray=*/false);
+    std::ofstream(SimFolder() + "/fail") << "restart the system asks for an administrator's permission\n";
+    std::ofstream(SimFolder() + "/hibernate_allowed") << "0";
+    Answer("yes");
+    ClearLog();
+    FMain->Restart1->trigger();
+    FMain->Hibernate1->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(Events(), (std::vector<std::string>{
+                            "message Restart|Proceed with computer restart?",
+                            "refused restart",
+                            "message Hibernate|Proceed with hibernate?",
+                            "message Quorvane|Restart was not carried out: the system asks for an administrator's "
+                            "permission.",
+                            "message Quorvane|Hibernate was not carried out: hibernation is not allowed on this "
+                            "computer.",
+                        }));
+}
+
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
 {
     Create({"x"});

@@ -1,0 +1,36 @@
+#include "core/notice_texts.h"
+
+namespace quorvane {
+namespace {
+
+void AppendComment(std::string& text, const std::string& comment)
+{
+    if (!comment.empty())
+        text += " (" + comment + ")";
+}
+
+} // namespace
+
+std::string RefusalNotice(const std::string& operation, const std::string& when, const std::string& comment,
+                          const std::string& reason)
+{
+    std::string text = operation;
+    if (!when.empty())
+        text += " at " + when;
+    AppendComment(text, comment);
+    text += " was not carried out";
+    if (!reason.empty())
+        text += ": " + reason;
+    if (text.back() != '.')
+        text += '.';
+    return text;
+}
+
+std::string MissedNotice(const std::string& operation, const std::string& when, const std::string& comment)
+{
+    std::string text = "Missed: " + operation + " at " + when;
+    AppendComment(text, comment);
+    return text + "; the computer was asleep or its clock changed.";
+}
+
+} // namespace quorvane

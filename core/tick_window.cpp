@@ -1,0 +1,41 @@
+#include "core/tick_window.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+} // namespace
+
+TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now)
+{
+    if (!covered || now < *covered)
+        return {now - 1, now, false};
+    return {*covered, now, now - *covered - 1 > kLongGapSeconds};
+}
+
+OnceVerdict JudgeOnceClock(std::int64_t target, const TickWindow& window)
+{
+    if (target == window.to && window.from < window.to)
+        return OnceVerdict::Fire;
+    if (target <= window.from || target > window.to)
+        return OnceVerdict::Wait;
+    return window.longGap ? OnceVerdict::Missed : OnceVerdict::Fire;
+}
+
+std::optional<std::int64_t> DailyDueSecond(std::int64_t timeOfDaySecond, const TickWindow& window)
+{
+    if (window.from >= window.to)
+        return std::nullopt;
+    // The latest second up to `to` with that time of day.
+    std::int64_t due = FloorDiv(window.to, kSecondsPerDay) * kSecondsPerDay + timeOfDaySecond;
+    if (due > window.to)
+        due -= kSecondsPerDay;
+    if (due <= window.from || (window.longGap && due != window.to))
+        return std::nullopt;
+    return due;
+}
+
+} // namespace quorvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace quorvane {
+
+// Ticks that come more than this many seconds apart mean the computer slept,
+// the process was stopped or the clock was set forward: clocks due in
+// between are not carried out late. Shorter gaps are late ticks.
+inline constexpr std::int64_t kLongGapSeconds = 60;
+
+// The wall-clock seconds one tick answers for: those after `from` up to and
+// including `to` (local seconds). Normally just the tick's own second.
+struct TickWindow {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    bool longGap = false; // more than kLongGapSeconds seconds were skipped
+
+    bool operator==(const TickWindow&) const = default;
+};
+
+// The window of a tick at second `now` when every clock has been looked at
+// for every second up to `covered` (none: no tick ran yet). A clock set back
+// starts over from the tick's own second; the seconds it repeats were
+// answered already.
+TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now);
+
+enum class OnceVerdict { Wait, Fire, Missed };
+
+// A once clock due in second `target`: fired in its own second and in a
+// short gap, missed when a long gap skipped it, else left waiting (also a
+// second that passed before the program ran).
+OnceVerdict JudgeOnceClock(std::int64_t target, const TickWindow& window);
+
+// The second of the window in which a daily clock at `timeOfDaySecond`
+// (0 to 86399) falls due, if any: in a long gap only the tick's own second
+// counts, since daily clocks are not made up.
+std::optional<std::int64_t> DailyDueSecond(std::int64_t timeOfDaySecond, const TickWindow& window);
+
+} // namespace quorvane
