@@ -484,11 +484,31 @@ bool ResolveDate(const Fields& f, DateTime& date)
     return true;
 }
 
+// The layout of the format last asked for, kept with its own copy of the
+// patterns that it points into: the tick converts thousands of cells with
+// one format.
+const Layout& LayoutFor(const RegionalFormat& format)
+{
+    struct Kept {
+        bool valid = false;
+        RegionalFormat format;
+        Layout layout;
+    };
+    thread_local Kept kept;
+    if (!kept.valid || format.shortDate != kept.format.shortDate || format.longTime != kept.format.longTime ||
+        format.amDesignator != kept.format.amDesignator || format.pmDesignator != kept.format.pmDesignator) {
+        kept.format = format;
+        kept.layout = MakeLayout(kept.format);
+        kept.valid = true;
+    }
+    return kept.layout;
+}
+
 } // namespace
 
 std::string DateTimeText(DateTime value, const RegionalFormat& format)
 {
-    const Layout layout = MakeLayout(format);
+    const Layout& layout = LayoutFor(format);
     const DateTimeParts p = DecodeDateTime(value);
     std::string out;
     out.reserve(24);
@@ -502,7 +522,7 @@ std::string DateTimeText(DateTime value, const RegionalFormat& format)
 
 std::string TimeText(DateTime value, const RegionalFormat& format)
 {
-    const Layout layout = MakeLayout(format);
+    const Layout& layout = LayoutFor(format);
     std::string out;
     out.reserve(16);
     Write(out, layout.time, DecodeTime(value), layout);
@@ -524,7 +544,7 @@ std::string DaysText(const std::array<bool, 7>& ticked)
 
 DateTime StrToDateTime(const std::string& text, const RegionalFormat& format)
 {
-    const Layout layout = MakeLayout(format);
+    const Layout& layout = LayoutFor(format);
     Fields f;
     DateTime date = 0;
     std::int64_t ms = 0;
@@ -536,7 +556,7 @@ DateTime StrToDateTime(const std::string& text, const RegionalFormat& format)
 
 DateTime StrToTime(const std::string& text, const RegionalFormat& format)
 {
-    const Layout layout = MakeLayout(format);
+    const Layout& layout = LayoutFor(format);
     Fields f;
     std::int64_t ms = 0;
     if (!Matcher(text, layout).MatchTime(f) || !ResolveTime(f, ms))

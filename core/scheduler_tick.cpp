@@ -10,6 +10,7 @@
 #include "core/date_time_values.h"
 #include "core/notice_texts.h"
 #include "core/power_actions.h"
+#include "core/quoted_value.h"
 #include "core/text_conversion.h"
 #include "platform/contract/app_error.h"
 
@@ -48,20 +49,7 @@ bool ContainsNoCase(std::string_view text, std::string_view word)
 // lets its warning come rather than silencing it for good.
 bool Warned(const std::string& flag) { return flag == "1"; }
 
-// ActiveFlag as a boolean; none when it is no boolean. The flags the program
-// writes are read without the general conversion and its exception.
-std::optional<bool> ActiveFlagOf(const std::string& flag)
-{
-    if (flag == "1")
-        return true;
-    if (flag == "0")
-        return false;
-    try {
-        return StrToBool(flag);
-    } catch (const ConversionError&) {
-        return std::nullopt;
-    }
-}
+std::optional<bool> ActiveFlagOf(const std::string& flag) { return TryStrToBool(flag); }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -239,7 +227,7 @@ int Scheduler::Visit(int row, Tick& tick)
         return row + 1;
     const std::optional<bool> active = ActiveFlagOf(table_.Cell(ActiveFlag, row));
     if (!active) {
-        tick.Unreadable(table_, row, "'" + table_.Cell(ActiveFlag, row) + "' is not a valid boolean value");
+        tick.Unreadable(table_, row, QuotedValue(table_.Cell(ActiveFlag, row)) + " is not a valid boolean value");
         return row + 1;
     }
     if (!*active)

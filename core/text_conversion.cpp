@@ -68,8 +68,13 @@ int StrToInt(const std::string& text)
     return static_cast<int>(value);
 }
 
-bool StrToBool(const std::string& text)
+std::optional<bool> TryStrToBool(const std::string& text)
 {
+    // The flags the program writes, without the general path.
+    if (text == "1")
+        return true;
+    if (text == "0")
+        return false;
     std::int64_t value = 0;
     if (ParseInteger(text, value))
         return value != 0;
@@ -78,6 +83,13 @@ bool StrToBool(const std::string& text)
         return true;
     if (lower == "false")
         return false;
+    return std::nullopt;
+}
+
+bool StrToBool(const std::string& text)
+{
+    if (const auto value = TryStrToBool(text))
+        return *value;
     throw ConversionError(QuotedValue(text) + " is not a valid boolean value");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace quorvane {
@@ -7,6 +8,8 @@ namespace quorvane {
 // "0" and "1" (and other whole numbers), "true" and "false" in any case.
 // Throws ConversionError "'<text>' is not a valid boolean value".
 bool StrToBool(const std::string& text);
+// The same, none where StrToBool throws.
+std::optional<bool> TryStrToBool(const std::string& text);
 
 // A decimal 32-bit integer, optionally signed, also "$"-prefixed hex.
 // Throws ConversionError "'<text>' is not a valid integer value".

@@ -21,6 +21,7 @@
 #include "core/clock_kind.h"
 #include "core/notice_texts.h"
 #include "core/power_actions.h"
+#include "core/wake_policy.h"
 #include "storage/schedule_file.h"
 #include "storage/settings.h"
 #include "ui/About.h"
@@ -127,6 +128,11 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     // The first tick comes a whole second after start-up at the earliest,
     // as one interval of the timer would; later ones follow the seconds.
     ArmTimerAlarm(1000);
+    armingWatch_ = std::make_unique<ArmingWatch>([this] {
+        if (!TimerAlarm.isActive())
+            ArmTimerAlarm();
+    });
+    table_->AddObserver(armingWatch_.get());
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();
@@ -137,6 +143,7 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
 TFMain::~TFMain()
 {
     TimerAlarm.stop();
+    table_->RemoveObserver(armingWatch_.get());
     if (TrayIcon1)
         TrayIcon1->hide();
     // The view goes before the model it shows.
@@ -489,14 +496,20 @@ void TFMain::ShowBalloon(const QString& title, const QString& text)
 
 // The scheduler ---------------------------------------------------------------
 
+// Armed only while a clock is: with nothing to do the program does not wake.
 void TFMain::ArmTimerAlarm(int minimumDelayMs)
 {
-    const std::int64_t now = EpochMilliseconds();
-    const std::int64_t intoSecond = ((now % 1000) + 1000) % 1000;
-    std::int64_t delay = 1000 - intoSecond + kTickOffsetMs;
-    while (delay < minimumDelayMs)
-        delay += 1000;
-    TimerAlarm.start(static_cast<int>(delay));
+    const auto delay = NextTickDelay(AnyArmedClock(*table_), EpochMilliseconds(), minimumDelayMs, kTickOffsetMs);
+    if (!delay) {
+        TimerAlarm.stop();
+        disarmed_ = true;
+        return;
+    }
+    // Woken from sleeping: the seconds since the last tick held no clock.
+    if (disarmed_)
+        scheduler_->ForgetPastSeconds();
+    disarmed_ = false;
+    TimerAlarm.start(*delay);
 }
 
 void TFMain::TimerAlarmTimer()
@@ -517,10 +530,26 @@ void TFMain::RunTick()
     try {
         scheduler_->TimerAlarmTimer();
     } catch (...) {
-        UpdateTrayToolTip();
+        AfterTick();
         throw;
     }
+    AfterTick();
+}
+
+void TFMain::AfterTick()
+{
     UpdateTrayToolTip();
+    // The last active clock went: sleep until one comes.
+    if (!AnyArmedClock(*table_)) {
+        TimerAlarm.stop();
+        disarmed_ = true;
+    }
+}
+
+void TFMain::SystemResumed()
+{
+    if (TimerAlarm.isActive())
+        TimerAlarmTimer();
 }
 
 TickReaders TFMain::Readers()
@@ -579,7 +608,7 @@ void TFMain::UpdateTrayToolTip()
 {
     std::string tip;
     try {
-        tip = TrayToolTip(*table_, context_.Now(), context_.Format());
+        tip = TrayToolTip(*table_, context_.Now(), context_.Format(), scheduler_->Cache());
     } catch (const std::exception&) {
         tip = "Quorvane";
     }

@@ -11,6 +11,7 @@
 
 #include "core/schedule_table.h"
 #include "core/scheduler_tick.h"
+#include "core/wake_policy.h"
 #include "ui/app_context.h"
 #include "ui/image_list.h"
 
@@ -86,6 +87,9 @@ public slots:
     void MenuItem3Click();
     void TrayIcon1DblClick();
     void TimerAlarmTimer();
+    // The computer woke from sleep: the tick runs at once and follows the
+    // seconds again.
+    void SystemResumed();
 
     // One tick of the scheduler and of what shows it, whatever the second;
     // TimerAlarmTimer runs it at most once a second.
@@ -110,6 +114,7 @@ private:
     void ConfirmAndExecute(const char* question, const char* title, const char* name);
     void ShowBalloon(const QString& title, const QString& text);
     void ArmTimerAlarm(int minimumDelayMs = 0);
+    void AfterTick();
     quorvane::TickReaders Readers();
     void TellLater(const std::string& message);
     bool ReadWarningOnce();
@@ -125,6 +130,7 @@ private:
     std::unique_ptr<quorvane::ScheduleTable> table_;
     std::unique_ptr<quorvane::ScheduleTableModel> model_;
     std::unique_ptr<quorvane::Scheduler> scheduler_;
+    std::unique_ptr<quorvane::ArmingWatch> armingWatch_;
     std::function<bool()> trayAvailable_;
 
     bool AutoHidden = false;
@@ -135,4 +141,5 @@ private:
     bool warningErrorReported_ = false;
     bool idleNoticeShown_ = false;
     std::int64_t lastTickSecond_ = -1;
+    bool disarmed_ = false; // the timer stopped since no clock was armed
 };

@@ -1,6 +1,5 @@
 #include "ui/tray_hint.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/clock_kind.h"
@@ -11,39 +10,56 @@
 namespace quorvane {
 namespace {
 
-bool ContainsIgnoringCase(const std::string& text, std::string_view word)
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view word)
 {
-    return LowerCase(text).find(LowerCase(std::string(word))) != std::string::npos;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t j = 0;
+        while (j < word.size() && Fold(text[i + j]) == Fold(word[j]))
+            ++j;
+        if (j == word.size())
+            return true;
+    }
+    return false;
 }
 
+// When a row's clock fires next; its text is made for the winner alone.
 struct Candidate {
     std::int64_t at = 0; // milliseconds
-    std::string text;
+    int row = 0;
+    bool counter = false;
+    DateTime value = 0; // the time left, or the moment
 };
 
-std::optional<Candidate> NextFiring(const ScheduleTable& table, int row, DateTime now, const RegionalFormat& format)
+std::optional<Candidate> NextFiring(const ScheduleTable& table, int row, std::int64_t nowMs, CellValueCache& cache)
 {
     const std::string& kind = table.Cell(KindCode, row);
-    const std::string& name = table.Cell(OperationName, row);
-    const std::string& trigger = table.Cell(TriggerValue, row);
-    const std::int64_t nowMs = ToMilliseconds(now);
     if (kind == ClockKind::Counter) {
-        const DateTime left = StrToTime(trigger, format);
-        return Candidate{nowMs + ToMilliseconds(left), name + " in " + TimeText(left, format)};
+        const CellValue& left = cache.TimeOf(table, row);
+        if (!left.ok)
+            return std::nullopt;
+        return Candidate{nowMs + ToMilliseconds(left.value), row, true, left.value};
     }
     if (kind != ClockKind::SpecificTime)
         return std::nullopt;
-    const std::string occurrence = table.PlainCellText(Occurrence, row);
+    const std::string& occurrence = cache.PlainOccurrence(table, row);
     if (occurrence == "Once") {
-        const DateTime target = StrToDateTime(trigger, format);
-        // The whole target second still counts as to come.
-        if (ToMilliseconds(target) / 1000 < nowMs / 1000)
+        const CellValue& target = cache.DateTimeOf(table, row);
+        if (!target.ok)
             return std::nullopt;
-        return Candidate{ToMilliseconds(target), name + " at " + DateTimeText(target, format)};
+        // The whole target second still counts as to come.
+        const std::int64_t at = ToMilliseconds(target.value);
+        if (at / 1000 < nowMs / 1000)
+            return std::nullopt;
+        return Candidate{at, row, false, target.value};
     }
     if (occurrence == "Daily") {
-        const std::int64_t timeMs = ToMilliseconds(TimeOfDayPart(StrToTime(trigger, format)));
-        const DateTime today = DatePart(now);
+        const CellValue& time = cache.TimeOf(table, row);
+        if (!time.ok)
+            return std::nullopt;
+        const std::int64_t timeMs = ToMilliseconds(TimeOfDayPart(time.value));
+        const DateTime today = DatePart(FromMilliseconds(nowMs));
         for (int ahead = 0; ahead <= 7; ++ahead) {
             const DateTime day = today + ahead;
             const std::string_view weekday = kWeekdayNames[IsoWeekday(day) - 1];
@@ -52,7 +68,7 @@ std::optional<Candidate> NextFiring(const ScheduleTable& table, int row, DateTim
             const std::int64_t at = ToMilliseconds(day) + timeMs;
             if (at / 1000 < nowMs / 1000)
                 continue;
-            return Candidate{at, name + " at " + DateTimeText(FromMilliseconds(at), format)};
+            return Candidate{at, row, false, FromMilliseconds(at)};
         }
     }
     return std::nullopt;
@@ -60,31 +76,46 @@ std::optional<Candidate> NextFiring(const ScheduleTable& table, int row, DateTim
 
 } // namespace
 
-std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format)
+std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format,
+                                         CellValueCache& cache)
 {
+    cache.UseFormat(format);
+    const std::int64_t nowMs = ToMilliseconds(now);
     std::optional<Candidate> best;
     for (int row = 1; row < table.RowCount(); ++row) {
-        try {
-            if (!StrToBool(table.Cell(ActiveFlag, row)))
-                continue;
-            auto candidate = NextFiring(table, row, now, format);
-            if (candidate && (!best || candidate->at < best->at))
-                best = std::move(candidate);
-        } catch (const std::exception&) {
-            // A cell that does not convert: the tick decides about it.
-        }
+        // A clock whose flag does not read is the tick's to tell of.
+        if (!TryStrToBool(table.Cell(ActiveFlag, row)).value_or(false))
+            continue;
+        auto candidate = NextFiring(table, row, nowMs, cache);
+        if (candidate && (!best || candidate->at < best->at))
+            best = candidate;
     }
     if (!best)
         return std::nullopt;
-    return best->text;
+    const std::string& name = table.Cell(OperationName, best->row);
+    if (best->counter)
+        return name + " in " + TimeText(best->value, format);
+    return name + " at " + DateTimeText(best->value, format);
+}
+
+std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format)
+{
+    CellValueCache cache;
+    return NextClockText(table, now, format, cache);
+}
+
+std::string TrayToolTip(const ScheduleTable& table, DateTime now, const RegionalFormat& format, CellValueCache& cache)
+{
+    std::string tip = "Quorvane";
+    if (const auto next = NextClockText(table, now, format, cache))
+        tip += "\n" + *next;
+    return tip;
 }
 
 std::string TrayToolTip(const ScheduleTable& table, DateTime now, const RegionalFormat& format)
 {
-    std::string tip = "Quorvane";
-    if (const auto next = NextClockText(table, now, format))
-        tip += "\n" + *next;
-    return tip;
+    CellValueCache cache;
+    return TrayToolTip(table, now, format, cache);
 }
 
 } // namespace quorvane

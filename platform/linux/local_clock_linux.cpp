@@ -14,6 +14,14 @@ public:
         using namespace std::chrono;
         const auto now = system_clock::now();
         const std::time_t seconds = system_clock::to_time_t(now);
+        // localtime_r keeps the zone it first read. tzset() reads TZ again,
+        // and without TZ looks at /etc/localtime's identity (one stat) and
+        // loads it again only when it was replaced: so the zone follows a
+        // change within a second, at the cost of a stat per second.
+        if (seconds != zoneCheckedAt_) {
+            zoneCheckedAt_ = seconds;
+            tzset();
+        }
         const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
         std::tm local{};
         localtime_r(&seconds, &local);
@@ -27,6 +35,9 @@ public:
         p.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
         return EncodeDateTime(p);
     }
+
+private:
+    std::time_t zoneCheckedAt_ = -1;
 };
 
 } // namespace

@@ -331,5 +331,26 @@ TEST_F(MainWindowTest, TicksCountDownShowTheNextClockAndTellOnceOfMissingIdleTim
               "Idle time cannot be read on this desktop, so idle-time clocks will not fire.");
 }
 
+TEST_F(MainWindowTest, TheTimerSleepsWhileNoClockIsActiveAndTicksAtOnceOnResume)
+{
+    Create({"x"});
+    EXPECT_FALSE(FMain->TimerAlarm.isActive()) << "the blank row";
+    FMain->Table().ReplaceDataRows({Clock("inactive")});
+    EXPECT_FALSE(FMain->TimerAlarm.isActive());
+    FMain->Table().SetCell(TriggerValue, 1, "00:10:00");
+    FMain->Table().SetCell(KindCode, 1, "14");
+    FMain->Table().SetCell(ActiveFlag, 1, "1");
+    EXPECT_TRUE(FMain->TimerAlarm.isActive()) << "a clock made active arms it at once";
+    FMain->SystemResumed();
+    EXPECT_EQ(FMain->Table().Cell(TriggerValue, 1), "00:09:59") << "woken: the tick runs at once";
+    EXPECT_TRUE(FMain->TimerAlarm.isActive());
+    EXPECT_LE(FMain->TimerAlarm.remainingTime(), 1010) << "and follows the seconds";
+    FMain->Table().SetCell(ActiveFlag, 1, "0");
+    for (int i = 0; i < 300 && FMain->TimerAlarm.isActive(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(FMain->TimerAlarm.isActive()) << "the next tick finds nothing armed";
+    EXPECT_EQ(FMain->Table().Cell(TriggerValue, 1), "00:09:59");
+}
+
 } // namespace
 } // namespace quorvane::testing
