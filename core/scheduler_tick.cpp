@@ -136,6 +136,16 @@ void Scheduler::TimerAlarmTimer()
     Finish(tick);
 }
 
+void Scheduler::CoverUpToNow()
+{
+    try {
+        covered_ = SecondOf(ToMilliseconds(services_.read.now()));
+    } catch (const std::exception&) {
+        // The first tick then answers for its own second alone.
+        covered_.reset();
+    }
+}
+
 bool Scheduler::Begin(Tick& tick)
 {
     try {

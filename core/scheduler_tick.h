@@ -72,9 +72,11 @@ public:
     // this call; each resumes safely against the table as it then stands.
     void TimerAlarmTimer();
 
-    // The ticks stopped for a while on purpose (nothing was armed): the
-    // seconds in between are not a gap in which clocks were missed.
-    void ForgetPastSeconds() { covered_.reset(); }
+    // The seconds up to the present one need no look: the program has just
+    // started, or the ticks stopped on purpose since nothing was armed. So a
+    // stop before the next tick is a gap like any other, while what passed
+    // before is left alone.
+    void CoverUpToNow();
 
     // Parsed cells, shared with whatever else reads the clocks each second.
     CellValueCache& Cache() { return cache_; }

@@ -121,6 +121,7 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
             window->TellLater(message);
     };
     scheduler_ = std::make_unique<Scheduler>(*table_, std::move(services));
+    scheduler_->CoverUpToNow();
 
     TimerAlarm.setSingleShot(true);
     TimerAlarm.setTimerType(Qt::PreciseTimer);
@@ -507,7 +508,7 @@ void TFMain::ArmTimerAlarm(int minimumDelayMs)
     }
     // Woken from sleeping: the seconds since the last tick held no clock.
     if (disarmed_)
-        scheduler_->ForgetPastSeconds();
+        scheduler_->CoverUpToNow();
     disarmed_ = false;
     TimerAlarm.start(*delay);
 }

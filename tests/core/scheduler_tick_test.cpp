@@ -551,6 +551,8 @@ TEST_F(SchedulerTick, VisitsAfterABoxActOnFreshReadings)
         power.calls.clear();
         boxes.shown.clear();
         readings = {};
+        readings.now = At(kMonday, 9, 59, 59, 100);
+        scheduler.CoverUpToNow();
         readings.warningsOn = true;
         readings.now = At(kMonday, 10, 0, 0, 100);
         c.setUp();
@@ -558,7 +560,6 @@ TEST_F(SchedulerTick, VisitsAfterABoxActOnFreshReadings)
         scheduler.TimerAlarmTimer();
         EXPECT_EQ(boxes.shown.size(), c.boxes);
         EXPECT_EQ(power.calls, c.calls);
-        scheduler.ForgetPastSeconds();
     }
 }
 
@@ -684,15 +685,27 @@ TEST_F(SchedulerTick, OnceClockSkippedByALongGapIsMarkedMissedSavedAndTold)
     EXPECT_EQ(saved.size(), 2u);
 }
 
-TEST_F(SchedulerTick, ProgramStartAndAPauseWithNothingArmedMissNothing)
+TEST_F(SchedulerTick, WhatPassedBeforeTheStartOrWhileNothingWasArmedIsNotMissed)
 {
     Once("2026-12-14 10:00:00", "Shutdown");
-    Tick(At(kMonday, 10, 30, 0)); // the first tick: passed while not running
-    scheduler.ForgetPastSeconds();
+    Once("2026-12-14 11:00:00", "Restart");
+    Once("2026-12-14 12:30:00", "Lock");
+    readings.now = At(kMonday, 10, 29, 59);
+    scheduler.CoverUpToNow(); // the program starts
+    Tick(At(kMonday, 10, 30, 0));
+    readings.now = At(kMonday, 11, 59, 59);
+    scheduler.CoverUpToNow(); // armed again after a pause
     Tick(At(kMonday, 12, 0, 0));
-    EXPECT_EQ(Cell(ActiveFlag, 1), "1");
+    EXPECT_EQ(Rows()[0][ActiveFlag], "1");
+    EXPECT_EQ(Rows()[1][ActiveFlag], "1");
     EXPECT_TRUE(notices.empty());
     EXPECT_TRUE(saved.empty());
+    // Started, then stopped before the first tick: a gap like any other.
+    readings.now = At(kMonday, 12, 0, 1);
+    scheduler.CoverUpToNow();
+    Tick(At(kMonday, 13, 0, 0));
+    EXPECT_EQ(Rows()[2][ActiveFlag], "0");
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(SchedulerTick, IdleClockFiresOncePerStretchOfIdleness)
