@@ -467,12 +467,20 @@ void TFMain::HideToTray()
 
 void TFMain::showEvent(QShowEvent* event)
 {
+    model_->SetShown(true);
     QWidget::showEvent(event);
     if (firstShowingSeen_)
         return;
     firstShowingSeen_ = true;
     // After the showing has been handled, so that the window is up first.
     QTimer::singleShot(0, this, &TFMain::AfterFirstShowing);
+}
+
+void TFMain::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Also when minimized: restoring shows the window again.
+    model_->SetShown(false);
 }
 
 void TFMain::AfterFirstShowing()

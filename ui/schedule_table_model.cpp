@@ -94,14 +94,32 @@ void ScheduleTableModel::EndRemoveRows()
     emit ClocksChanged();
 }
 
+void ScheduleTableModel::SetShown(bool shown)
+{
+    shown_ = shown;
+    if (!shown_ || !cellsChangedUnseen_)
+        return;
+    cellsChangedUnseen_ = false;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kFirstHiddenColumn - 1));
+}
+
 void ScheduleTableModel::CellChanged(int column, int row)
 {
     if (row == 0) {
         emit headerDataChanged(Qt::Horizontal, column, column);
         return;
     }
-    const QModelIndex at = index(ModelRow(row), column);
-    emit dataChanged(at, at);
+    // The grid never shows the hidden columns, and a hidden grid is told
+    // of all its cells when it is shown again.
+    if (column < kFirstHiddenColumn) {
+        if (shown_) {
+            const QModelIndex at = index(ModelRow(row), column);
+            emit dataChanged(at, at);
+        } else {
+            cellsChangedUnseen_ = true;
+        }
+    }
     if (column == Occurrence)
         emit ClocksChanged();
 }

@@ -23,6 +23,11 @@ public:
     // own selection moves then are not the user's.
     bool Restructuring() const { return restructuring_ > 0; }
 
+    // Whether the grid is on the screen. While it is not, the tick's cell
+    // rewrites are not announced one by one; showing announces every cell
+    // once. Starts hidden.
+    void SetShown(bool shown);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -49,6 +54,8 @@ private:
     ScheduleTable& table_;
     const ImageList& images_;
     int restructuring_ = 0;
+    bool shown_ = false;
+    bool cellsChangedUnseen_ = false;
 };
 
 } // namespace quorvane
