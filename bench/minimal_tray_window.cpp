@@ -1,9 +1,11 @@
 // The yardstick of the start-up benchmark: an empty Qt 6 window of the main
-// window's size with a tray icon, and nothing else.
+// window's size with a tray icon and a timer that fires every second, and
+// nothing else.
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -23,5 +25,9 @@ int main(int argc, char** argv)
     QSystemTrayIcon tray{QIcon(picture)};
     tray.setToolTip("Minimal");
     tray.show();
+    int seconds = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&seconds] { ++seconds; });
+    timer.start(1000);
     return app.exec();
 }
