@@ -90,7 +90,7 @@ start_display() {
   done
   [[ -n "$XNUM" ]] || { echo "Xvfb did not start" >&2 && exit 1; }
   local ready="$WORK/tray.$XNUM"
-  DISPLAY=":$XNUM" "$BUILD/bench/tray_host" >"$ready" &
+  DISPLAY=":$XNUM" "$BUILD/bench/tray_host" >"$ready" 2>/dev/null &
   BACKGROUND+=($!)
   for ((i = 0; i < 200; i++)); do
     grep -q ready "$ready" 2>/dev/null && return 0
