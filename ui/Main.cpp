@@ -104,7 +104,7 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     if (QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 
-    context_.listFileName = ListFileNameFor(context_.executableFolder);
+    context_.listFileName = ListFileNameFor(context_.dataFolder);
     LoadScheduleFile(*table_, context_.listFileName);
     EnableShutdownPrivilege(*context_.platform->power);
 

@@ -16,6 +16,7 @@ struct AppContext {
     ScheduleTable* table = nullptr; // owned by the main window
     std::string executablePath;
     std::string executableFolder;
+    std::string dataFolder; // of the schedule file: beside the executable, or the user's data folder
     std::string listFileName;
 
     RegionalFormat Format() const { return platform->regionalFormat->Current(); }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/contract/address_opener.h"
+#include "platform/contract/data_folder.h"
 #include "platform/contract/folder_access.h"
 #include "platform/contract/idle_time.h"
 #include "platform/contract/local_clock.h"
@@ -24,6 +25,7 @@ struct Platform {
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<StartAtLogon> startAtLogon;
     std::unique_ptr<SingleInstance> singleInstance;
+    std::unique_ptr<DataFolder> dataFolder;
     std::unique_ptr<FolderAccess> folderAccess;
     std::unique_ptr<RegionalFormatSource> regionalFormat;
     std::unique_ptr<AddressOpener> addressOpener;

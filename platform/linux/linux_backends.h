@@ -13,6 +13,7 @@ std::unique_ptr<PowerStatusSource> CreatePowerStatusSource();
 std::unique_ptr<SettingsStore> CreateSettingsStore();
 std::unique_ptr<StartAtLogon> CreateStartAtLogon();
 std::unique_ptr<SingleInstance> CreateSingleInstance();
+std::unique_ptr<DataFolder> CreateDataFolder();
 std::unique_ptr<FolderAccess> CreateFolderAccess();
 std::unique_ptr<RegionalFormatSource> CreateRegionalFormatSource();
 std::unique_ptr<AddressOpener> CreateAddressOpener();

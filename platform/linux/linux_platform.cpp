@@ -11,6 +11,7 @@ std::unique_ptr<Platform> CreateNativePlatform()
     p->settings = linux_backend::CreateSettingsStore();
     p->startAtLogon = linux_backend::CreateStartAtLogon();
     p->singleInstance = linux_backend::CreateSingleInstance();
+    p->dataFolder = linux_backend::CreateDataFolder();
     p->folderAccess = linux_backend::CreateFolderAccess();
     p->regionalFormat = linux_backend::CreateRegionalFormatSource();
     p->addressOpener = linux_backend::CreateAddressOpener();

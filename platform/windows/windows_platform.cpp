@@ -11,6 +11,7 @@ std::unique_ptr<Platform> CreateNativePlatform()
     p->settings = windows_backend::CreateSettingsStore();
     p->startAtLogon = windows_backend::CreateStartAtLogon();
     p->singleInstance = windows_backend::CreateSingleInstance();
+    p->dataFolder = windows_backend::CreateDataFolder();
     p->folderAccess = windows_backend::CreateFolderAccess();
     p->regionalFormat = windows_backend::CreateRegionalFormatSource();
     p->addressOpener = windows_backend::CreateAddressOpener();

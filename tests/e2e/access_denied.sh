@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# A folder that the user may read but not write is refused before any window
-# exists, with the folder and a trailing separator in the text and exit -1.
-# Root may write everywhere, so the program runs as "nobody".
+# The schedule file lives beside the program when that folder is writable or
+# already holds it; otherwise in the user's data folder. A folder that the
+# user may not write is refused before any window exists, with the folder
+# and a trailing separator in the text and exit -1. Root may write
+# everywhere, so the program runs as "nobody".
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
@@ -14,25 +16,49 @@ e2e_setup
 chmod 755 "$WORK" "$APP"
 chmod 777 "$SIM"
 chmod 666 "$SIM/calls.log"
-chown nobody "$WORK/runtime" "$WORK/config"
-RC=0
-setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env HOME="$WORK" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
-  "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
-[[ $RC == 255 ]] || { echo "FAIL: ended with $RC, not 255" >&2; cat "$SIM/calls.log" "$WORK/stderr" >&2; exit 1; }
-FOLDER=$(realpath "$APP")
-e2e_expect_log "message Quorvane - access denied|Please run the application as Administrator or ask your Administrator to give you read/write permisions on \"$FOLDER/\" folder."
-if grep -q '^enable-shutdown-privilege$' "$SIM/calls.log"; then
-  echo "FAIL: the main window was made before the refusal" >&2
+mkdir -p "$WORK/data" "$WORK/locked"
+chown nobody "$WORK/runtime" "$WORK/config" "$WORK/data"
+
+NOBODY=(setpriv --reuid=nobody --regid=nogroup --clear-groups
+  env HOME="$WORK" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config")
+expect_refusal() {
+  local folder=$1
+  [[ $RC == 255 ]] || { echo "FAIL: ended with $RC, not 255" >&2; cat "$SIM/calls.log" "$WORK/stderr" >&2; exit 1; }
+  e2e_expect_log "message Quorvane - access denied|Please run the application as Administrator or ask your Administrator to give you read/write permisions on \"$folder/\" folder."
+  if grep -q '^enable-shutdown-privilege$' "$SIM/calls.log"; then
+    echo "FAIL: the main window was made before the refusal" >&2
+    exit 1
+  fi
+}
+
+# An installed program: the user's data folder is made and used.
+"${NOBODY[@]}" XDG_DATA_HOME="$WORK/data" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
+PID=$!
+e2e_wait_for_log "enable-shutdown-privilege" 15
+e2e_signal_and_wait TERM
+[[ $RC == 0 ]]
+[[ -d "$WORK/data/Ostrevant/Quorvane" && -e "$WORK/data/Ostrevant/Quorvane/Quorvane.lock" ]] || {
+  echo "FAIL: the data folder was not made and used" >&2
   exit 1
-fi
+}
+
+# A data folder that cannot be made is the one refused.
+: >"$SIM/calls.log"
+RC=0
+"${NOBODY[@]}" XDG_DATA_HOME="$WORK/locked" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
+expect_refusal "$WORK/locked/Ostrevant/Quorvane"
+
+# A portable copy keeps its schedule file beside it, and is refused there.
+cp "$QUORVANE_SOURCE_DIR/tests/data/storage/blank_row.list" "$APP/operations.list"
+: >"$SIM/calls.log"
+RC=0
+"${NOBODY[@]}" XDG_DATA_HOME="$WORK/data" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
+expect_refusal "$(realpath "$APP")"
 
 # The same user in a folder of its own starts normally.
-chown nobody "$APP"
+chown nobody "$APP" "$APP/operations.list"
 : >"$SIM/calls.log"
-setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env HOME="$WORK" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" \
-  "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
+"${NOBODY[@]}" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 e2e_wait_for_log "enable-shutdown-privilege" 15
 e2e_signal_and_wait TERM

@@ -89,6 +89,7 @@ protected:
         context_.boxes = &boxes_;
         context_.table = &table_;
         context_.executableFolder = folder_.Utf8();
+        context_.dataFolder = context_.executableFolder;
         context_.listFileName = ListFileNameFor(folder_.Utf8());
         clock_->now = EncodeDateTime({2026, 12, 15, 10, 30, 15, 250});
     }

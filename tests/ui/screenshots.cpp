@@ -61,6 +61,7 @@ int SaveScreenshots(const QString& folder)
     context.platform = platform.get();
     context.boxes = platform->messageBoxes.get();
     context.executableFolder = scratch.path().toStdString();
+    context.dataFolder = context.executableFolder;
     context.executablePath = context.executableFolder + "/quorvane";
     CreateForms(context, {"--screenshots"});
     FMain->TimerAlarm.stop(); // the pictures show the clocks as written

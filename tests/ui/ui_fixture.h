@@ -34,6 +34,7 @@ protected:
         context_.platform = platform_.get();
         context_.boxes = platform_->messageBoxes.get();
         context_.executableFolder = AppFolder();
+        context_.dataFolder = context_.executableFolder;
         context_.executablePath = AppFolder() + "/quorvane";
     }
 

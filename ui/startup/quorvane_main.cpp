@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QFileInfo>
 #include <exception>
 #include <iostream>
 #include <memory>
@@ -22,16 +21,10 @@ namespace {
 
 constexpr const char* kInstanceName = "Quorvane";
 
-// The real path of the running program (links resolved) and its folder
-// without a trailing separator.
-std::string ExecutablePath() { return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString(); }
-
-std::string FolderOf(const std::string& path)
+// The program's path through Qt, where the system gives none.
+std::string QtExecutablePath()
 {
-    std::string folder = QDir::toNativeSeparators(QFileInfo(QString::fromStdString(path)).absolutePath()).toStdString();
-    if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\'))
-        folder.pop_back();
-    return folder;
+    return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
 }
 
 std::string Separator() { return QDir::toNativeSeparators(QStringLiteral("/")).toStdString(); }
@@ -66,7 +59,9 @@ int main(int argc, char* argv[])
         context.platform = platform.get();
         if (platform->messageBoxes)
             context.boxes = platform->messageBoxes.get();
-        context.executablePath = ExecutablePath();
+        context.executablePath = platform->dataFolder->ExecutablePath();
+        if (context.executablePath.empty())
+            context.executablePath = QtExecutablePath();
         title = ApplicationTitle(context.executablePath);
         app.SetExceptionReport(context.boxes, title);
 
@@ -85,13 +80,14 @@ int main(int argc, char* argv[])
             return -1;
         }
 
-        context.executableFolder = FolderOf(context.executablePath);
+        context.executableFolder = platform->dataFolder->FolderOf(context.executablePath);
+        context.dataFolder = platform->dataFolder->ScheduleFolder(context.executableFolder);
 
-        const std::string folder = context.executableFolder.empty() ? Separator() : context.executableFolder;
+        const std::string folder = context.dataFolder.empty() ? Separator() : context.dataFolder;
         if (!platform->folderAccess->CanAccessFolder(folder, kGenericRead | kGenericWrite)) {
             context.boxes->Show("Please run the application as Administrator or ask your Administrator to give you "
                                 "read/write permisions on \"" +
-                                    context.executableFolder + Separator() + "\" folder.",
+                                    context.dataFolder + Separator() + "\" folder.",
                                 "Quorvane - access denied", MessageIcon::Error, MessageButtons::Ok);
             return -1;
         }

@@ -1,0 +1,91 @@
+#include "platform/linux/data_folder_linux.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/linux/linux_backends.h"
+
+namespace quorvane::linux_backend {
+
+std::string ChooseDataFolder(const DataFolderFacts& facts)
+{
+    if (facts.executableFolderWritable || facts.holdsScheduleFile)
+        return facts.executableFolder;
+    std::string base = facts.dataHome;
+    if (base.empty() && !facts.home.empty())
+        base = (facts.home == "/" ? "" : facts.home) + "/.local/share";
+    if (base.empty())
+        return facts.executableFolder;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return (base == "/" ? "" : base) + "/Ostrevant/Quorvane";
+}
+
+namespace {
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd* user = getpwuid(geteuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+class LinuxDataFolder : public DataFolder {
+public:
+    std::string ExecutablePath() override
+    {
+        // The link's bytes: a folder name that is no valid UTF-8 stays itself.
+        std::vector<char> buffer(4096);
+        for (;;) {
+            const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+            if (n < 0)
+                return {};
+            if (static_cast<std::size_t>(n) < buffer.size())
+                return std::string(buffer.data(), static_cast<std::size_t>(n));
+            buffer.resize(buffer.size() * 2);
+        }
+    }
+
+    std::string FolderOf(const std::string& path) override
+    {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+
+    std::string ScheduleFolder(const std::string& executableFolder) override
+    {
+        const std::string folder = executableFolder.empty() ? "/" : executableFolder;
+        DataFolderFacts facts;
+        facts.executableFolder = executableFolder;
+        struct stat info {};
+        facts.executableFolderWritable = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                                         ::faccessat(AT_FDCWD, folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;
+        facts.holdsScheduleFile = ::lstat((executableFolder + "/operations.list").c_str(), &info) == 0;
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        if (dataHome != nullptr && dataHome[0] == '/')
+            facts.dataHome = dataHome;
+        facts.home = HomeFolder();
+
+        const std::string chosen = ChooseDataFolder(facts);
+        if (chosen != executableFolder) {
+            // A folder that cannot be made is refused by the access check
+            // that follows, naming it.
+            std::error_code ignored;
+            std::filesystem::create_directories(chosen, ignored);
+        }
+        return chosen;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<DataFolder> CreateDataFolder() { return std::make_unique<LinuxDataFolder>(); }
+
+} // namespace quorvane::linux_backend

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# A program in a folder whose name is no valid UTF-8 keeps that folder for
+# its schedule file, byte for byte.
+set -euo pipefail
+source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
+e2e_setup
+ODD="$WORK/odd-"$'\xff\xfe'
+mkdir "$ODD"
+mv "$APP/quorvane" "$ODD/quorvane"
+APP=$ODD
+# A counter due in 5 seconds, read from that folder and then removed there.
+export LC_ALL=C
+bom=$'\xef\xbb\xbf'
+printf '%s%s' "$bom" $'0,"Count timer<P align=""center""></P>",00:00:05,"",5,14,1,Lock,00:00:05,2026-12-15 04:00:00,0\r\n' \
+  >"$APP/operations.list"
+e2e_start
+e2e_wait_for_log "lock" 15
+e2e_signal_and_wait TERM
+[[ $RC == 0 ]]
+[[ -e "$APP/Quorvane.lock" ]] || { echo "FAIL: the folder was not locked" >&2; exit 1; }
+if grep -q Lock "$APP/operations.list"; then
+  echo "FAIL: the fired counter is still in the file" >&2
+  exit 1
+fi
+echo PASS
