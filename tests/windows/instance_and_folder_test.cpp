@@ -19,6 +19,16 @@ using quorvane::testing::TempFolder;
 constexpr int kChildAcquired = 10;
 constexpr int kChildAlreadyRunning = 11;
 
+TEST(WindowsDataFolder, TheScheduleFileStaysBesideTheExecutable)
+{
+    auto folder = CreateDataFolder();
+    const std::string path = folder->ExecutablePath();
+    ASSERT_GT(path.size(), 4u);
+    EXPECT_EQ(path.substr(path.size() - 4), ".exe");
+    EXPECT_EQ(folder->FolderOf("C:\\Program Files\\Quorvane\\Quorvane.exe"), "C:\\Program Files\\Quorvane");
+    EXPECT_EQ(folder->ScheduleFolder("C:\\Program Files\\Quorvane"), "C:\\Program Files\\Quorvane");
+}
+
 TEST(WindowsSingleInstance, ASecondProcessFindsTheMarkerTaken)
 {
     {
