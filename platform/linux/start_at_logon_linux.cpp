@@ -33,6 +33,11 @@ std::string ExecValue(const std::string& executablePath)
         argument += c;
     }
     argument += "\" /auto";
+    // GLib looks for the program named first before it expands "%%", so it
+    // would not find a path holding "%" and refuse the whole entry; such a
+    // path goes to env as an argument, where it is expanded like any other.
+    if (executablePath.find('%') != std::string::npos)
+        argument = "env " + argument;
 
     std::string value;
     for (char c : argument) {

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/contract/app_error.h"
 #include "platform/linux/linux_backends.h"
@@ -271,10 +273,45 @@ TEST_F(AutostartTest, EntryStartsTheExecutableWithAutoHowEverItsPathIsSpelt)
         EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n")) << entry;
         EXPECT_THAT(entry, HasSubstr("\nType=Application\n"));
         EXPECT_THAT(entry, HasSubstr("\nName=Quorvane\n"));
-        EXPECT_THAT(ExecArguments(entry), ElementsAre(path, "/auto"));
+        if (path.find('%') != std::string::npos)
+            EXPECT_THAT(ExecArguments(entry), ElementsAre("env", path, "/auto"));
+        else
+            EXPECT_THAT(ExecArguments(entry), ElementsAre(path, "/auto"));
         EXPECT_TRUE(logon_->IsRegistered());
     }
     EXPECT_THAT(Entries(EntryPath().parent_path()), ElementsAre("Quorvane.desktop"));
+}
+
+// The desktop's own launcher runs the entry: GLib's gio reads it, expands
+// it and starts the program, here a script that writes down its arguments.
+TEST_F(AutostartTest, GLibStartsTheEntryHowEverTheFolderIsSpelt)
+{
+    if (::access("/usr/bin/gio", X_OK) != 0)
+        GTEST_SKIP() << "needs gio (libglib2.0-bin)";
+    for (const std::string name : {"plain", "100% sure", "50%%d %u", "a$b`c`\\d\"e'f;g&h"}) {
+        SCOPED_TRACE(name);
+        const fs::path program = folder_.Path() / name / "quorvane";
+        const fs::path out = folder_.Path() / "arguments";
+        fs::create_directories(program.parent_path());
+        WriteBytes(program, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + out.string() + "'\n");
+        fs::permissions(program, fs::perms::owner_all);
+        fs::remove(out);
+        logon_->Register(program.string());
+
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execl("/usr/bin/gio", "gio", "launch", EntryPath().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "gio refused the entry:\n"
+                                                                   << ReadBytes(EntryPath());
+        for (int i = 0; i < 100 && !fs::exists(out); ++i)
+            ::usleep(20000);
+        ::usleep(50000);
+        EXPECT_EQ(ReadBytes(out), program.string() + "\n/auto\n");
+    }
 }
 
 TEST_F(AutostartTest, PresentMeansOnAndUntickRemovesIt)
