@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
@@ -164,6 +166,14 @@ SettingValue ParseValue(const std::string& data)
     return value;
 }
 
+// Registry names are compared without regard to letter case.
+bool SameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 struct Line {
     enum class Kind { Section, Value, Other } kind = Kind::Other;
     std::string raw;
@@ -253,7 +263,7 @@ private:
     std::size_t FindSection(const std::string& key) const
     {
         for (std::size_t i = 0; i < lines_.size(); ++i)
-            if (lines_[i].kind == Line::Kind::Section && lines_[i].name == key)
+            if (lines_[i].kind == Line::Kind::Section && SameName(lines_[i].name, key))
                 return i;
         return lines_.size();
     }
@@ -264,7 +274,7 @@ private:
         if (i == lines_.size())
             return i;
         for (++i; i < lines_.size() && lines_[i].kind != Line::Kind::Section; ++i)
-            if (lines_[i].kind == Line::Kind::Value && lines_[i].name == name)
+            if (lines_[i].kind == Line::Kind::Value && SameName(lines_[i].name, name))
                 return i;
         return lines_.size();
     }
@@ -326,6 +336,21 @@ public:
     }
 
 private:
+    struct FileIdentity {
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        time_t seconds;
+        long nanoseconds;
+        bool operator==(const FileIdentity&) const = default;
+    };
+    struct Cached {
+        std::string path;
+        FileIdentity identity;
+        Document document;
+    };
+    std::optional<Cached> cache_;
+
     static bool ValidKey(const std::string& key)
     {
         return !key.empty() && key.find_first_of("\r\n[]") == std::string::npos && Trim(key) == key;
@@ -350,17 +375,24 @@ private:
     }
 
     // No document when the file exists but cannot be read: it must not be
-    // overwritten with what little is known.
-    static std::optional<Document> Load(const std::string& path)
+    // overwritten with what little is known. The scheduler asks every
+    // second, so an unchanged file (one stat) is answered from memory.
+    std::optional<Document> Load(const std::string& path)
     {
-        std::error_code ec;
-        const auto status = std::filesystem::status(path, ec);
-        if (status.type() == std::filesystem::file_type::not_found) {
-            Document doc = Document::Parse(std::string(kHeader) + "\n");
-            return doc;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            cache_.reset();
+            if (errno != ENOENT)
+                return std::nullopt;
+            return Document::Parse(std::string(kHeader) + "\n");
         }
-        if (!std::filesystem::is_regular_file(status))
+        if (!S_ISREG(info.st_mode)) {
+            cache_.reset();
             return std::nullopt;
+        }
+        const FileIdentity identity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+        if (cache_ && cache_->path == path && cache_->identity == identity)
+            return cache_->document;
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return std::nullopt;
@@ -368,15 +400,34 @@ private:
         text << in.rdbuf();
         if (in.bad())
             return std::nullopt;
-        return Document::Parse(text.str());
+        cache_ = Cached{path, identity, Document::Parse(text.str())};
+        return cache_->document;
     }
 
-    static bool Store(const std::string& path, const Document& doc)
+    bool Store(const std::string& path, const Document& doc)
     {
-        return WriteFileAtomically(path, doc.Text(), S_IRUSR | S_IWUSR);
+        cache_.reset();
+        return WriteFileAtomically(LinkTarget(path), doc.Text(), S_IRUSR | S_IWUSR);
     }
 
-    static void Write(const std::string& key, const std::string& name, const std::string& data)
+    // A link, also a dangling one, is written through: the file it names
+    // is replaced, the link stays.
+    static std::string LinkTarget(std::string path)
+    {
+        for (int hops = 0; hops < 40; ++hops) {
+            std::error_code ec;
+            if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+                break;
+            const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+            if (ec)
+                break;
+            path =
+                target.is_absolute() ? target.string() : (std::filesystem::path(path).parent_path() / target).string();
+        }
+        return path;
+    }
+
+    void Write(const std::string& key, const std::string& name, const std::string& data)
     {
         const auto path = FilePath();
         std::optional<Document> doc;

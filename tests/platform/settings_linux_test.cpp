@@ -163,6 +163,50 @@ TEST_F(IniStoreTest, WritesKeepWhatElseTheFileHolds)
     EXPECT_THAT(ReadBytes(IniPath()), HasSubstr("# note\nWarning=dword:0\n\n[Last]"));
 }
 
+TEST_F(IniStoreTest, NamesAreComparedWithoutRegardToCaseAndKeepTheProgramsSpelling)
+{
+    fs::create_directories(IniPath().parent_path());
+    WriteBytes(IniPath(), "[software\\ostrevant\\quorvane]\nwarning=dword:1\n");
+    EXPECT_TRUE(ReadWarningSetting(*store_));
+    EXPECT_TRUE(store_->OpenKey(kSettingsKey));
+    store_->WriteInteger(kSettingsKey, "Warning", 0);
+    EXPECT_EQ(ReadBytes(IniPath()), "[software\\ostrevant\\quorvane]\nWarning=dword:0\n");
+    store_->DeleteValue(kSettingsKey, "WARNING");
+    EXPECT_EQ(ReadBytes(IniPath()), "[software\\ostrevant\\quorvane]\n");
+}
+
+TEST_F(IniStoreTest, ALinkedStoreIsWrittenThroughItsLink)
+{
+    fs::create_directories(IniPath().parent_path());
+    fs::create_directories(folder_.Path() / "dotfiles");
+    const fs::path target = folder_.Path() / "dotfiles" / "quorvane.ini";
+    fs::create_symlink("../dotfiles/quorvane.ini", IniPath()); // dangling until the first write
+    store_->WriteInteger(kSettingsKey, "Warning", 1);
+    EXPECT_TRUE(fs::is_symlink(IniPath()));
+    EXPECT_THAT(ReadBytes(target), HasSubstr("Warning=dword:1\n"));
+    store_->WriteInteger(kSettingsKey, "Warning", 0);
+    EXPECT_TRUE(fs::is_symlink(IniPath()));
+    EXPECT_THAT(ReadBytes(target), HasSubstr("Warning=dword:0\n"));
+    EXPECT_THAT(Entries(IniPath().parent_path()), ElementsAre("Quorvane.ini"));
+}
+
+// The scheduler asks every second: the file is read again only when its
+// identity, size or modification time says it changed.
+TEST_F(IniStoreTest, AnUnchangedStoreIsNotReadAgain)
+{
+    fs::create_directories(IniPath().parent_path());
+    WriteBytes(IniPath(), "[Software\\Ostrevant\\Quorvane]\nWarning=dword:1\n");
+    EXPECT_TRUE(ReadWarningSetting(*store_));
+    const auto stamp = fs::last_write_time(IniPath());
+    WriteBytes(IniPath(), "[Software\\Ostrevant\\Quorvane]\nWarning=dword:0\n");
+    fs::last_write_time(IniPath(), stamp);
+    EXPECT_TRUE(ReadWarningSetting(*store_)) << "read again though nothing told of a change";
+    fs::last_write_time(IniPath(), stamp + std::chrono::seconds(1));
+    EXPECT_FALSE(ReadWarningSetting(*store_));
+    WriteBytes(IniPath(), "[Software\\Ostrevant\\Quorvane]\nWarning=dword:12\n");
+    EXPECT_TRUE(ReadWarningSetting(*store_));
+}
+
 TEST_F(IniStoreTest, StoreThatCannotBeReadReadsOffAndIsLeftAlone)
 {
     // A folder where the file should be: neither root nor anyone reads it.
