@@ -29,6 +29,7 @@
 #include "ui/exception_report.h"
 #include "ui/forms.h"
 #include "ui/image_cell_delegate.h"
+#include "ui/resume_watch.h"
 #include "ui/schedule_table_model.h"
 #include "ui/shaded_panel.h"
 #include "ui/tray_hint.h"
@@ -134,6 +135,7 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
             ArmTimerAlarm();
     });
     table_->AddObserver(armingWatch_.get());
+    InstallResumeWatch(this, [this] { SystemResumed(); });
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();
