@@ -419,6 +419,10 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
         return;
     if (status.type() == fs::file_type::directory)
         ThrowCannotOpen(listFileName, SystemReason(EISDIR));
+    // A pipe would block the start until someone writes to it, a device
+    // would be read without end: neither is opened.
+    if (!ec && status.type() != fs::file_type::regular)
+        ThrowCannotOpen(listFileName, "Not a regular file");
 
     const std::string bytes = ReadWholeFile(path, listFileName);
     // Each failure names the file, and a row's failure its line.

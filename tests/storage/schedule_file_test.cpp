@@ -3,7 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -398,6 +404,36 @@ TEST(ScheduleFile, FileThatCannotBeOpened)
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". " + std::strerror(EISDIR));
+    }
+}
+
+// Only a regular file is read: a pipe would block the start for ever and a
+// device would be read without end.
+TEST(ScheduleFile, WhatIsNoRegularFileIsRefusedWithoutReadingIt)
+{
+    TempFolder folder;
+    const std::string file = ListFileNameFor(folder.Utf8());
+    const std::string fifo = folder.Utf8() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& target : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(target);
+        fs::remove(PathFromUtf8(file));
+        fs::create_symlink(target, PathFromUtf8(file));
+        auto load = std::async(std::launch::async, [&] {
+            ScheduleTable table;
+            LoadScheduleFile(table, file);
+        });
+        if (load.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+            // Let the blocked reader go before failing.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            FAIL() << "the load still waits";
+        }
+        try {
+            load.get();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". Not a regular file");
+        }
     }
 }
 
