@@ -324,6 +324,20 @@ std::string ReadWholeFile(const fs::path& path, const std::string& fileName)
     return bytes;
 }
 
+// A save's temporary file is named for its target: "<name>.<8 hex>.tmp".
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr std::size_t kTemporaryHexDigits = 8;
+
+bool IsTemporaryNameFor(std::string_view name, std::string_view target)
+{
+    if (name.size() != target.size() + 1 + kTemporaryHexDigits + kTemporaryEnd.size() || !name.starts_with(target) ||
+        name[target.size()] != '.' || !name.ends_with(kTemporaryEnd))
+        return false;
+    const std::string_view digits = name.substr(target.size() + 1, kTemporaryHexDigits);
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 // A name of its own beside the target, so that two saves never share it.
 fs::path TemporaryPathBeside(const fs::path& target)
 {
@@ -487,6 +501,21 @@ void StreamSaveWriter::Discard()
 {
     if (out_.is_open())
         out_.close();
+}
+
+void RemoveStaleTemporaryFiles(const std::string& listFileName)
+{
+    const fs::path list = PathFromUtf8(listFileName);
+    const std::string target = Utf8FromPath(list.filename());
+    std::error_code ec;
+    fs::directory_iterator entries(list.parent_path(), ec);
+    for (; !ec && entries != fs::directory_iterator(); entries.increment(ec)) {
+        std::error_code ignored;
+        const fs::path& path = entries->path();
+        if (IsTemporaryNameFor(Utf8FromPath(path.filename()), target) &&
+            fs::is_regular_file(fs::symlink_status(path, ignored)))
+            fs::remove(path, ignored);
+    }
 }
 
 void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName)

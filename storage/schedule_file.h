@@ -29,6 +29,11 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
 // first and the last are followed by a line naming the file (and the line).
 void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName);
 
+// Removes the temporary files that saves cut short (a crash, a kill) left
+// beside the schedule file: only regular files named as a save names them,
+// "operations.list.<8 hex digits>.tmp", in the schedule file's folder.
+void RemoveStaleTemporaryFiles(const std::string& listFileName);
+
 // The file's bytes for the table's data rows.
 std::string EncodeScheduleFile(const ScheduleTable& table);
 

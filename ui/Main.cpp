@@ -106,6 +106,7 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     context_.listFileName = ListFileNameFor(context_.dataFolder);
+    RemoveStaleTemporaryFiles(context_.listFileName);
     LoadScheduleFile(*table_, context_.listFileName);
     EnableShutdownPrivilege(*context_.platform->power);
 

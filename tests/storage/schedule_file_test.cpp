@@ -9,9 +9,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <future>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 
@@ -612,6 +612,32 @@ TEST(ScheduleFile, CrashBetweenWriteAndRenameLeavesThePreviousFile)
     LoadScheduleFile(reloaded, file);
     EXPECT_EQ(reloaded.RowCount(), 5);
     EXPECT_EQ(RowOf(reloaded, 1), WorkedExampleRows()[1]);
+}
+
+TEST(ScheduleFile, StaleTemporaryFilesOfCutShortSavesAreRemovedAndNothingElse)
+{
+    TempFolder folder;
+    const std::string file = ListFileNameFor(folder.Utf8());
+    WriteBytes(PathFromUtf8(file), Fixture("worked_examples.list"));
+    for (const char* stale : {"operations.list.0badc0de.tmp", "operations.list.12ab34cd.tmp"})
+        WriteBytes(folder.Path() / stale, "cut short");
+    const char* others[] = {"operations.list.0BADC0DE.tmp", "operations.list.0badc0d.tmp",
+                            "operations.list.0badc0dex.tmp", "operations.list.0badc0de.tmp.bak",
+                            "other.list.0badc0de.tmp"};
+    for (const char* other : others)
+        WriteBytes(folder.Path() / other, "x");
+    // Named as ours, but no regular file.
+    fs::create_directory(folder.Path() / "operations.list.deadbeef.tmp");
+    fs::create_symlink(folder.Path() / "other.list.0badc0de.tmp", folder.Path() / "operations.list.feedf00d.tmp");
+
+    RemoveStaleTemporaryFiles(file);
+    std::vector<std::string> expected(std::begin(others), std::end(others));
+    expected.insert(expected.end(),
+                    {"operations.list", "operations.list.deadbeef.tmp", "operations.list.feedf00d.tmp"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected);
+    EXPECT_EQ(ReadBytes(PathFromUtf8(file)), Fixture("worked_examples.list"));
+    EXPECT_NO_THROW(RemoveStaleTemporaryFiles(ListFileNameFor(folder.Utf8() + "/nowhere")));
 }
 
 TEST(ScheduleFile, SuccessfulSaveReplacesTheFileAndLeavesNothingElse)

@@ -55,6 +55,14 @@ TEST_F(MainWindowTest, GridShowsTheVisibleColumnsWithPlainHeaders)
     EXPECT_EQ(FMain->size(), QSize(509, 179));
 }
 
+TEST_F(MainWindowTest, StartRemovesWhatSavesCutShortLeftBehind)
+{
+    const std::string stale = AppFolder() + "/operations.list.0badc0de.tmp";
+    std::ofstream(stale) << "cut short";
+    Create({"x"});
+    EXPECT_FALSE(std::filesystem::exists(stale));
+}
+
 TEST_F(MainWindowTest, EditAndDeleteFollowTheSelectedRow)
 {
     Create({"x"});
