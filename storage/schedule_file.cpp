@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/text_conversion.h"
+#include "core/text_encodings.h"
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
@@ -64,113 +65,8 @@ void AppendField(std::string& out, const std::string& text)
 
 // ---- Text of the bytes --------------------------------------------------
 
-void AppendUtf8(std::string& out, std::uint32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-constexpr std::uint32_t kReplacement = 0xFFFD;
-
-std::string Utf8FromUtf16(std::string_view bytes, bool bigEndian)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    const std::size_t units = bytes.size() / 2;
-    auto unit = [&](std::size_t i) -> std::uint32_t {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        return bigEndian ? (a << 8) | b : (b << 8) | a;
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        const std::uint32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
-            const std::uint32_t low = unit(i + 1);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
-    }
-    if (bytes.size() % 2 != 0)
-        AppendUtf8(out, kReplacement);
-    return out;
-}
-
-// Bytes 80 to 9F of Windows-1252; the five it leaves undefined map to the
-// control characters of the same number, as the system's conversion does.
-constexpr std::uint16_t kWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-std::string Utf8FromWindows1252(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else
-            AppendUtf8(out, c < 0xA0 ? kWindows1252High[c - 0x80] : c);
-    }
-    return out;
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int length;
-        std::uint32_t min;
-        std::uint32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, min = 0x80, cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, min = 0x800, cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000, cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p < length)
-            return false;
-        for (int i = 1; i < length; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += length;
-    }
-    return true;
-}
-
 // The file's text in UTF-8. A UTF-8 text is handed back in place.
-std::string_view TextOfBytes(std::string_view bytes, std::string& converted)
+std::string_view TextOfBytes(std::string_view bytes, std::string& converted, AnsiDecoder ansi)
 {
     if (bytes.starts_with(kUtf8Mark))
         return bytes.substr(kUtf8Mark.size());
@@ -182,9 +78,7 @@ std::string_view TextOfBytes(std::string_view bytes, std::string& converted)
         converted = Utf8FromUtf16(bytes.substr(2), true);
         return converted;
     }
-    if (IsValidUtf8(bytes))
-        return bytes;
-    converted = Utf8FromWindows1252(bytes);
+    converted = ansi(bytes);
     return converted;
 }
 
@@ -243,12 +137,12 @@ void DecodeLine(std::string_view line, RowCells& cells)
 class LineReader {
 public:
     // Throws "File is empty" for bytes that hold no line.
-    explicit LineReader(std::string_view bytes)
+    LineReader(std::string_view bytes, AnsiDecoder ansi)
     {
         // text_ may point into converted_.
         if (bytes.empty())
             return;
-        text_ = TextOfBytes(bytes, converted_);
+        text_ = TextOfBytes(bytes, converted_, ansi);
         if (text_.empty())
             throw AppError("File is empty");
         for (std::size_t i = 0; i < text_.size(); ++i)
@@ -408,10 +302,10 @@ std::string EncodeScheduleFile(const ScheduleTable& table)
     return bytes;
 }
 
-DecodedScheduleFile DecodeScheduleFile(std::string_view bytes)
+DecodedScheduleFile DecodeScheduleFile(std::string_view bytes, AnsiDecoder ansi)
 {
     DecodedScheduleFile file;
-    LineReader reader(bytes);
+    LineReader reader(bytes, ansi);
     file.rows.reserve(reader.ExpectedLines());
     for (;;) {
         RowCells& cells = file.rows.emplace_back();
@@ -442,7 +336,7 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
     // Each failure names the file, and a row's failure its line.
     std::size_t line = 0;
     try {
-        LineReader reader(bytes);
+        LineReader reader(bytes, system_files::TextOfAnsiBytes);
         if (reader.ExpectedLines() == 0)
             return;
         // The image cells are checked as each row comes in; a row that
@@ -475,6 +369,7 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
 
 bool StreamSaveWriter::Create(const fs::path& path, std::string& reason)
 {
+    path_ = path;
     errno = 0;
     out_.open(path, std::ios::binary | std::ios::trunc);
     if (out_)
@@ -494,7 +389,13 @@ bool StreamSaveWriter::Commit()
     out_.flush();
     const bool flushed = static_cast<bool>(out_);
     out_.close();
-    return flushed && !out_.fail();
+    std::string reason;
+    return flushed && !out_.fail() && system_files::FlushToDisk(path_, reason);
+}
+
+bool StreamSaveWriter::Replace(const fs::path& target, std::string& reason)
+{
+    return system_files::ReplaceDurably(path_, target, reason);
 }
 
 void StreamSaveWriter::Discard()
@@ -566,9 +467,8 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
     const fs::file_status previous = fs::status(target, ec);
     if (fs::is_regular_file(previous))
         fs::permissions(temporary, previous.permissions(), ec);
-    fs::rename(temporary, target, ec);
-    if (ec)
-        ThrowCannotCreate(listFileName, ec.message());
+    if (!writer.Replace(target, reason))
+        ThrowCannotCreate(listFileName, reason);
     cleanup.armed = false;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/schedule_table.h"
+#include "platform/contract/system_files.h"
 
 namespace quorvane {
 
@@ -41,26 +42,33 @@ struct DecodedScheduleFile {
     std::vector<RowCells> rows;
 };
 
-// The rows that a file's bytes hold, read by their byte-order mark, or as
-// UTF-8 when they are valid UTF-8 and else as Windows-1252. Zero bytes hold
-// no rows; throws AppError "File is empty" when the bytes hold no line.
-DecodedScheduleFile DecodeScheduleFile(std::string_view bytes);
+// The UTF-8 text of bytes that carry no byte-order mark.
+using AnsiDecoder = std::string (*)(std::string_view bytes);
+
+// The rows that a file's bytes hold, read by their byte-order mark, or
+// without one by `ansi`, the system's ANSI code page by default. Zero bytes
+// hold no rows; throws AppError "File is empty" when the bytes hold no line.
+DecodedScheduleFile DecodeScheduleFile(std::string_view bytes, AnsiDecoder ansi = system_files::TextOfAnsiBytes);
 
 // A path from UTF-8 text, and back, on every system.
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8FromPath(const std::filesystem::path& path);
 
 // The disk side of a save: the new content goes into a temporary file that
-// is then renamed over the schedule file. Tests replace it to make the disk
-// fail.
+// is put on the disk and then renamed over the schedule file, durably.
+// Tests replace it to make the disk fail.
 class SaveFileWriter {
 public:
     virtual ~SaveFileWriter() = default;
     // False, with the system's reason, when the file cannot be created.
     virtual bool Create(const std::filesystem::path& path, std::string& reason) = 0;
     virtual bool Write(const char* data, std::size_t size) = 0;
-    // Flushes and closes; false when the content may not be complete.
+    // Flushes, closes and puts the content on the disk; false when the
+    // content may not be complete.
     virtual bool Commit() = 0;
+    // Renames the committed file over `target`, durably; false, with the
+    // system's reason, when it could not.
+    virtual bool Replace(const std::filesystem::path& target, std::string& reason) = 0;
     // Closes after a failure; the caller removes the file.
     virtual void Discard() = 0;
 };
@@ -70,10 +78,12 @@ public:
     bool Create(const std::filesystem::path& path, std::string& reason) override;
     bool Write(const char* data, std::size_t size) override;
     bool Commit() override;
+    bool Replace(const std::filesystem::path& target, std::string& reason) override;
     void Discard() override;
 
 private:
     std::ofstream out_;
+    std::filesystem::path path_;
 };
 
 void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName, SaveFileWriter& writer);

@@ -487,7 +487,7 @@ ScheduleTable LargeTable()
 // The stream writer, made to fail at one step.
 class FailingWriter : public StreamSaveWriter {
 public:
-    enum class Step { Create, Write, Commit, Throw };
+    enum class Step { Create, Write, Commit, Replace, Throw };
     explicit FailingWriter(Step step) : step_(step) {}
 
     bool Create(const fs::path& path, std::string& reason) override
@@ -511,6 +511,14 @@ public:
         return StreamSaveWriter::Write(data, size);
     }
     bool Commit() override { return StreamSaveWriter::Commit() && step_ != Step::Commit; }
+    bool Replace(const fs::path& target, std::string& reason) override
+    {
+        if (step_ == Step::Replace) {
+            reason = "Input/output error";
+            return false;
+        }
+        return StreamSaveWriter::Replace(target, reason);
+    }
 
     fs::path created;
 
@@ -529,6 +537,7 @@ TEST(ScheduleFile, FailedSavesLeaveThePreviousFileByteIdenticalAndNoTemporaryFil
         {FailingWriter::Step::Create, "Cannot create file \"%s\". No space left on device"},
         {FailingWriter::Step::Write, "Stream write error"},
         {FailingWriter::Step::Commit, "Stream write error"},
+        {FailingWriter::Step::Replace, "Cannot create file \"%s\". Input/output error"},
         {FailingWriter::Step::Throw, "gone"},
     };
     for (const Case& c : cases) {
