@@ -17,10 +17,16 @@ const SimpleEditorLayout kLayout{245, 165, 221, 153, 76, 133, 44, 126, "Label1",
 } // namespace
 
 TFBattery::TFBattery(AppContext& context, ImageSource images, QWidget* parent)
-    : SimpleClockEditor(context, std::move(images), kLayout, parent), Label1(CommentLabel)
+    : SimpleClockEditor(context, std::move(images), kLayout, parent)
 {
     setObjectName(QStringLiteral("FBattery"));
     setWindowTitle(QStringLiteral("Add clock - battery percentage"));
+}
+
+void TFBattery::BuildControls()
+{
+    SimpleClockEditor::BuildControls();
+    Label1 = CommentLabel;
     EPercentage = new PercentageSpinBox(AdvSmoothPanel1);
     EPercentage->setObjectName(QStringLiteral("EPercentage"));
     EPercentage->setGeometry(152, 99, 69, 22);

@@ -14,6 +14,9 @@ public:
 
     void BitBtn1Click();
 
-    QLabel* Label1;
-    quorvane::PercentageSpinBox* EPercentage;
+    QLabel* Label1 = nullptr;
+    quorvane::PercentageSpinBox* EPercentage = nullptr;
+
+protected:
+    void BuildControls() override;
 };

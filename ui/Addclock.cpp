@@ -35,11 +35,19 @@ QString Cell(const ScheduleTable& table, int column, int row)
 
 } // namespace
 
-TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent) : QDialog(parent), context_(context)
+TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent)
+    : QDialog(parent), context_(context), images_(std::move(images))
 {
     setObjectName(QStringLiteral("FClock"));
     setWindowTitle(QStringLiteral("Add clock - specific time"));
     AdvSmoothPanel1 = SetUpEditorWindow(*this, 316, 217);
+}
+
+void TFClock::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
     QWidget* panel = AdvSmoothPanel1;
 
     Label2 = MakeEditorLabel(panel, "Label2", QStringLiteral("Comment:"), 12, 16, 65);
@@ -56,7 +64,7 @@ TFClock::TFClock(AppContext& context, ImageSource images, QWidget* parent) : QDi
     CEnabled->setChecked(true);
 
     LOperation = MakeEditorLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32, 81);
-    COperation = Named(new OperationComboBox(std::move(images), group), "COperation");
+    COperation = Named(new OperationComboBox(images_, group), "COperation");
     COperation->setGeometry(96, 29, 177, 22);
 
     LOccurrence = MakeEditorLabel(group, "LOccurrence", QStringLiteral("Occurrence:"), 12, 59, 81);
@@ -113,8 +121,16 @@ void TFClock::SetPicker(const QDateTime& value)
         DTClock->setDateRange(value.date(), value.date());
 }
 
+void TFClock::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
 void TFClock::PrepareAdd()
 {
+    EnsureBuilt();
     setWindowTitle(QStringLiteral("Add clock - specific time"));
     AddNew = 1;
     target_.Forget();
@@ -130,6 +146,7 @@ void TFClock::PrepareAdd()
 
 void TFClock::PrepareEdit(int row)
 {
+    EnsureBuilt();
     const ScheduleTable& table = *context_.table;
     setWindowTitle(QStringLiteral("Edit clock - specific time"));
     EComment->setText(Cell(table, Comment, row));

@@ -34,6 +34,11 @@ public:
     void PrepareAdd();
     void PrepareEdit(int row);
 
+    // Builds the controls unless they are built. The program builds them
+    // when the editor is first prepared or shown, not at start-up; the
+    // controls below are null until then.
+    void EnsureBuilt();
+
     // Handlers.
     void CEnabledClick();
     void COccurrenceChange();
@@ -43,21 +48,23 @@ public:
     quorvane::DateTime PickerValue() const;
     void SetPickerValue(quorvane::DateTime value);
 
-    quorvane::ShadedPanel* AdvSmoothPanel1;
-    QLabel* Label2;
-    QLineEdit* EComment;
-    QGroupBox* AdvGroupBox1;
-    QCheckBox* CEnabled;
-    QLabel* LOperation;
-    quorvane::OperationComboBox* COperation;
-    QLabel* LOccurrence;
-    QComboBox* COccurrence;
-    QLabel* LDateTime;
-    QDateTimeEdit* DTClock;
-    QLabel* LDaysInWeek;
-    quorvane::CheckListEdit* CheckDays;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    quorvane::ShadedPanel* AdvSmoothPanel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* EComment = nullptr;
+    QGroupBox* AdvGroupBox1 = nullptr;
+    QCheckBox* CEnabled = nullptr;
+    QLabel* LOperation = nullptr;
+    quorvane::OperationComboBox* COperation = nullptr;
+    QLabel* LOccurrence = nullptr;
+    QComboBox* COccurrence = nullptr;
+    QLabel* LDateTime = nullptr;
+    QDateTimeEdit* DTClock = nullptr;
+    QLabel* LDaysInWeek = nullptr;
+    quorvane::CheckListEdit* CheckDays = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,5 +73,7 @@ private:
     void SetPicker(const QDateTime& value);
 
     quorvane::AppContext& context_;
+    quorvane::ImageSource images_;
+    bool built_ = false;
     quorvane::EditTarget target_;
 };

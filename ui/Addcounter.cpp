@@ -17,10 +17,16 @@ const SimpleEditorLayout kLayout{246, 166, 221, 153, 91, 117, 45, 127, "Label2",
 } // namespace
 
 TFCounter::TFCounter(AppContext& context, ImageSource images, QWidget* parent)
-    : TimeSpanEditor(context, std::move(images), kLayout, parent), Label2(CommentLabel)
+    : TimeSpanEditor(context, std::move(images), kLayout, parent)
 {
     setObjectName(QStringLiteral("FCounter"));
     setWindowTitle(QStringLiteral("Add clock - counter"));
+}
+
+void TFCounter::BuildControls()
+{
+    TimeSpanEditor::BuildControls();
+    Label2 = CommentLabel;
     SetPickerValue(EncodeTime(1, 0, 0, 0));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }

@@ -17,10 +17,16 @@ const SimpleEditorLayout kLayout{254, 166, 229, 161, 96, 117, 48, 130, "Label2",
 } // namespace
 
 TFIdleTime::TFIdleTime(AppContext& context, ImageSource images, QWidget* parent)
-    : TimeSpanEditor(context, std::move(images), kLayout, parent), Label2(CommentLabel)
+    : TimeSpanEditor(context, std::move(images), kLayout, parent)
 {
     setObjectName(QStringLiteral("FIdleTime"));
     setWindowTitle(QStringLiteral("Add clock - idle time"));
+}
+
+void TFIdleTime::BuildControls()
+{
+    TimeSpanEditor::BuildControls();
+    Label2 = CommentLabel;
     SetPickerValue(EncodeTime(0, 10, 0, 0));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }

@@ -15,5 +15,8 @@ public:
 
     void BitBtn1Click();
 
-    QLabel* Label2;
+    QLabel* Label2 = nullptr;
+
+protected:
+    void BuildControls() override;
 };

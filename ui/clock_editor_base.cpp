@@ -29,9 +29,29 @@ template <typename W> W* Named(W* widget, const char* name)
 
 SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout,
                                      QWidget* parent)
-    : QDialog(parent), context_(context)
+    : QDialog(parent), context_(context), layout_(layout), images_(std::move(images))
 {
     AdvSmoothPanel1 = SetUpEditorWindow(*this, layout.clientWidth, layout.clientHeight);
+}
+
+void SimpleClockEditor::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    BuildControls();
+}
+
+void SimpleClockEditor::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void SimpleClockEditor::BuildControls()
+{
+    const SimpleEditorLayout& layout = layout_;
     QWidget* panel = AdvSmoothPanel1;
 
     CommentLabel = MakeEditorLabel(panel, layout.commentLabelName, QStringLiteral("Comment:"), 12, 16, 65);
@@ -48,7 +68,7 @@ SimpleClockEditor::SimpleClockEditor(AppContext& context, ImageSource images, co
     CEnabled->setChecked(true);
 
     LOperation = MakeEditorLabel(group, "LOperation", QStringLiteral("Operation:"), 12, 32, layout.operationX - 15);
-    COperation = Named(new OperationComboBox(std::move(images), group), "COperation");
+    COperation = Named(new OperationComboBox(images_, group), "COperation");
     COperation->setGeometry(layout.operationX, 29, layout.operationWidth, 22);
 
     LDateTime =
@@ -78,6 +98,7 @@ void SimpleClockEditor::CEnabledClick()
 
 void SimpleClockEditor::PrepareAddCommon(const QString& caption)
 {
+    EnsureBuilt();
     setWindowTitle(caption);
     AddNew = 1;
     target_.Forget();
@@ -89,6 +110,7 @@ void SimpleClockEditor::PrepareAddCommon(const QString& caption)
 
 void SimpleClockEditor::PrepareEditCommon(const QString& caption, int row)
 {
+    EnsureBuilt();
     const ScheduleTable& table = *context_.table;
     setWindowTitle(caption);
     EComment->setText(QString::fromStdString(table.Cell(Comment, row)));
@@ -140,6 +162,12 @@ TimeSpanEditor::TimeSpanEditor(AppContext& context, ImageSource images, const Si
                                QWidget* parent)
     : SimpleClockEditor(context, std::move(images), layout, parent)
 {
+}
+
+void TimeSpanEditor::BuildControls()
+{
+    SimpleClockEditor::BuildControls();
+    const SimpleEditorLayout& layout = Layout();
     DTClock = Named(new QTimeEdit(AdvGroupBox1), "DTClock");
     DTClock->setTimeSpec(Qt::UTC);
     DTClock->setGeometry(layout.operationX, 59, layout.operationWidth, 22);
@@ -166,6 +194,7 @@ void TimeSpanEditor::SetPickerValue(DateTime timeOfDay)
 
 void TimeSpanEditor::PrepareAddSpan(const QString& caption, DateTime span)
 {
+    EnsureBuilt();
     DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
     PrepareAddCommon(caption);
     SetPickerValue(span);
@@ -173,6 +202,7 @@ void TimeSpanEditor::PrepareAddSpan(const QString& caption, DateTime span)
 
 void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
 {
+    EnsureBuilt();
     DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
     PrepareEditCommon(caption, row);
     SetPickerValue(StrToTime(context_.table->Cell(TriggerValue, row), context_.Format()));

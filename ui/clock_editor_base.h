@@ -40,21 +40,31 @@ public:
     // 1: OK adds a clock; 0: OK rewrites the clock opened for editing.
     std::uint8_t AddNew = 1;
 
+    // Builds the controls unless they are built. The program builds them
+    // when the editor is first prepared or shown, not at start-up; the
+    // controls below are null until then.
+    void EnsureBuilt();
+    void setVisible(bool visible) override;
+
     void CEnabledClick();
 
-    ShadedPanel* AdvSmoothPanel1;
-    QLabel* CommentLabel;
-    QLineEdit* EComment;
-    QGroupBox* AdvGroupBox1;
-    QCheckBox* CEnabled;
-    QLabel* LOperation;
-    OperationComboBox* COperation;
-    QLabel* LDateTime;
-    QPushButton* BitBtn1;
-    QPushButton* BitBtn2;
+    ShadedPanel* AdvSmoothPanel1 = nullptr;
+    QLabel* CommentLabel = nullptr;
+    QLineEdit* EComment = nullptr;
+    QGroupBox* AdvGroupBox1 = nullptr;
+    QCheckBox* CEnabled = nullptr;
+    QLabel* LOperation = nullptr;
+    OperationComboBox* COperation = nullptr;
+    QLabel* LDateTime = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
 
 protected:
     SimpleClockEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout, QWidget* parent);
+
+    // Each kind adds its own controls after those of the kind it builds on.
+    virtual void BuildControls();
+    const SimpleEditorLayout& Layout() const { return layout_; }
 
     // Steps 1 to 5 of adding, and 1 to 4 of editing (which throws
     // ConversionError for an Active flag that is no boolean text).
@@ -77,6 +87,9 @@ protected:
     AppContext& context_;
 
 private:
+    SimpleEditorLayout layout_;
+    ImageSource images_;
+    bool built_ = false;
     EditTarget target_;
     QWidget* value_ = nullptr;
 };
@@ -84,13 +97,14 @@ private:
 // A counter or idle-time editor: the value is a time of day.
 class TimeSpanEditor : public SimpleClockEditor {
 public:
-    QTimeEdit* DTClock;
+    QTimeEdit* DTClock = nullptr;
 
     DateTime PickerValue() const;
     void SetPickerValue(DateTime timeOfDay);
 
 protected:
     TimeSpanEditor(AppContext& context, ImageSource images, const SimpleEditorLayout& layout, QWidget* parent);
+    void BuildControls() override;
 
     void PrepareAddSpan(const QString& caption, DateTime span);
     void PrepareEditSpan(const QString& caption, int row);

@@ -18,7 +18,7 @@ namespace {
 
 class ClockEditorTest : public EditorTest {
 protected:
-    ClockEditorTest() : editor_(context_, TestImages()) {}
+    ClockEditorTest() : editor_(context_, TestImages()) { editor_.EnsureBuilt(); }
 
     // The controls that the Active box and the occurrence switch on and off.
     std::vector<bool> ScheduleControlsEnabled() const

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -31,10 +32,40 @@ TEST_F(EditorsInMainWindowTest, EditorsAreCreatedInTheirOrderAfterTheMainWindow)
               (std::vector<std::string>{"FMain", "FClock", "FCounter", "FIdleTime", "FBattery", "FOptions", "FAbout"}));
 }
 
+// Start-up leaves the editors' controls to be built when first needed:
+// when an editor is prepared or shown.
+TEST_F(EditorsInMainWindowTest, EditorsBuildTheirControlsWhenFirstNeeded)
+{
+    Create({"x"});
+    EXPECT_EQ(FClock->EComment, nullptr);
+    EXPECT_EQ(FCounter->DTClock, nullptr);
+    EXPECT_EQ(FIdleTime->DTClock, nullptr);
+    EXPECT_EQ(FBattery->EPercentage, nullptr);
+
+    FClock->PrepareAdd();
+    ASSERT_NE(FClock->CheckDays, nullptr);
+    EXPECT_FALSE(FClock->CheckDays->isEnabled()) << "Once, as a new clock starts";
+    FCounter->PrepareAdd();
+    ASSERT_NE(FCounter->DTClock, nullptr);
+    EXPECT_EQ(FCounter->DTClock->time(), QTime(1, 0));
+    EXPECT_EQ(FCounter->Label2, FCounter->CommentLabel);
+    FBattery->show();
+    ASSERT_NE(FBattery->EPercentage, nullptr);
+    EXPECT_TRUE(FBattery->EPercentage->isVisible());
+    EXPECT_EQ(FBattery->Label1->text(), "Comment:");
+    FBattery->hide();
+    FIdleTime->EnsureBuilt();
+    QWidget* const picker = FIdleTime->DTClock;
+    FIdleTime->EnsureBuilt();
+    EXPECT_EQ(FIdleTime->DTClock, picker) << "built once";
+}
+
 // The pictures of OK and Cancel come when an editor is first shown.
 TEST_F(EditorsInMainWindowTest, EveryEditorShowsThePicturesOfOkAndCancel)
 {
     Create({"x"});
+    for (QDialog* editor : std::initializer_list<QDialog*>{FClock, FCounter, FIdleTime, FBattery})
+        editor->show();
     const std::vector<std::pair<QDialog*, std::pair<QPushButton*, QPushButton*>>> editors = {
         {FClock, {FClock->BitBtn1, FClock->BitBtn2}},
         {FCounter, {FCounter->BitBtn1, FCounter->BitBtn2}},
@@ -110,6 +141,10 @@ struct Editor {
 
 std::vector<Editor> AddMenuEditors()
 {
+    FClock->EnsureBuilt();
+    FCounter->EnsureBuilt();
+    FIdleTime->EnsureBuilt();
+    FBattery->EnsureBuilt();
     return {
         {FClock, FClock->EComment, FClock->CEnabled, FClock->BitBtn1, &TFMain::Specifictime1Click},
         {FCounter, FCounter->EComment, FCounter->CEnabled, FCounter->BitBtn1, &TFMain::Counter1Click},

@@ -21,6 +21,9 @@ protected:
     SpanEditorsTest()
         : counter_(context_, TestImages()), idle_(context_, TestImages()), battery_(context_, TestImages())
     {
+        counter_.EnsureBuilt();
+        idle_.EnsureBuilt();
+        battery_.EnsureBuilt();
     }
 
     static std::vector<bool> ValueControlsEnabled(SimpleClockEditor& editor, QWidget* value)
