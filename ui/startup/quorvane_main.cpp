@@ -9,6 +9,7 @@
 #include "ui/Main.h"
 #include "ui/app_context.h"
 #include "ui/application.h"
+#include "ui/clock_commands.h"
 #include "ui/command_line.h"
 #include "ui/exception_report.h"
 #include "ui/form_creation.h"
@@ -41,9 +42,14 @@ int main(int argc, char* argv[])
     // --help and --version answer before anything needs a display or the
     // instance marker.
     CommandLine commandLine;
+    AddClockCommandOptions(commandLine.Parser());
     commandLine.Parse(ArgumentsOf(argc, argv));
     if (AnswerInformationRequest(commandLine, argc, argv))
         return 0;
+    // A clock command goes to the running instance, or to the file; it
+    // never opens a window and needs no display.
+    if (IsClockCommand(commandLine.Parser()))
+        return RunClockCommand(argc, argv);
 
     // Message boxes need the application object, so it comes first; no
     // window or tray icon is made before the checks have passed.

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "core/clock_command.h"
+#include "core/clock_kind.h"
+#include "core/date_time_values.h"
+
+namespace quorvane {
+namespace {
+
+const RegionalFormat kIso{"yyyy-MM-dd", "H:mm:ss", "AM", "PM"};
+const DateTime kNow = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0);
+
+ClockRequest Request(ClockRequest::Kind kind, const std::string& operation, DateTime value)
+{
+    ClockRequest request;
+    request.kind = kind;
+    request.operation = operation;
+    request.value = value;
+    return request;
+}
+
+TEST(ClockCommand, RefusesAsTheEditorsDoAndWritesNothing)
+{
+    ClockRequest daily = Request(ClockRequest::Kind::Daily, "Lock", EncodeTime(7, 0, 0, 0));
+    ClockRequest battery = Request(ClockRequest::Kind::Battery, "Shutdown", 0);
+    battery.percent = 150;
+    const struct {
+        ClockRequest request;
+        bool hibernateAllowed;
+        std::string message;
+    } cases[] = {
+        {Request(ClockRequest::Kind::Counter, "Lock", EncodeTime(0, 0, 4, 0)), true, "Minimum counter time is 5 sec!"},
+        {Request(ClockRequest::Kind::IdleTime, "Lock", EncodeTime(0, 4, 59, 0)), true, "Minimum idle time is 5 min!"},
+        {Request(ClockRequest::Kind::Once, "Lock", kNow), true,
+         "Date and time specified is already passed!\nPlease choose another date & time!"},
+        {daily, true, "You must select at least one day in a week!"},
+        {battery, true, "Battery percentage must be a whole number from 1 to 99."},
+        {Request(ClockRequest::Kind::Counter, "Hibernate", EncodeTime(1, 0, 0, 0)), false,
+         "Unable to use hibernate! Please check if your OS supports this feature or is it enabled."},
+    };
+    for (const auto& c : cases) {
+        ScheduleTable table;
+        const CommandAnswer answer = AddRequestedClock(table, c.request, kIso, kNow, c.hibernateAllowed);
+        EXPECT_EQ(answer.exitCode, 1);
+        EXPECT_EQ(answer.err, c.message);
+        EXPECT_EQ(table.RowCount(), 2);
+        EXPECT_FALSE(table.IsClock(1));
+    }
+}
+
+TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
+{
+    ScheduleTable table;
+    ClockRequest counter = Request(ClockRequest::Kind::Counter, "Lock", EncodeTime(0, 0, 5, 0));
+    counter.comment = "two\nlines";
+    CommandAnswer answer = AddRequestedClock(table, counter, kIso, kNow, true);
+    EXPECT_EQ(answer.out, "Lock in 0:00:05, at 2026-12-15 10:00:05\n");
+    const std::vector<std::string> expected = {"3",       "Count timer<P align=\"center\"></P>",
+                                               "0:00:05", "two lines",
+                                               "5",       "14",
+                                               "1",       "Lock",
+                                               "0:00:05", "2026-12-15 10:00:00",
+                                               "0"};
+    for (int column = 0; column < 11; ++column)
+        EXPECT_EQ(table.Cell(column, 1), expected[static_cast<std::size_t>(column)]) << column;
+
+    ClockRequest daily = Request(ClockRequest::Kind::Daily, "Shutdown", EncodeTime(23, 30, 0, 0));
+    daily.days = {true, false, true, false, true, false, false};
+    answer = AddRequestedClock(table, daily, kIso, kNow, true);
+    EXPECT_EQ(table.Cell(Schedule, 2), "Each Monday,Wednesday,Friday at 23:30:00");
+    EXPECT_EQ(table.Cell(KindCode, 2), "11");
+
+    EXPECT_EQ(ListClocks(table), "1\tCount timer\t0:00:05\tLock\ttwo lines\tactive\n"
+                                 "2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\t\tactive\n");
+    EXPECT_EQ(RemoveClockNumber(table, 3).exitCode, 1);
+    EXPECT_EQ(RemoveClockNumber(table, 1).exitCode, 0);
+    EXPECT_EQ(table.Cell(OperationName, 1), "Shutdown");
+}
+
+} // namespace
+} // namespace quorvane

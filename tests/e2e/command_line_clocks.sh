@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Clocks scheduled, listed and removed from the command line: into the
+# running instance, refused with the editor's message, and with none running
+# saved and run by an instance started hidden.
+set -euo pipefail
+source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
+e2e_setup
+export LC_ALL=C
+cp "$QUORVANE_SOURCE_DIR/tests/data/storage/blank_row.list" "$APP/operations.list"
+e2e_start
+e2e_wait_for_log "enable-shutdown-privilege" 15
+cmd() { RC=0; env -u DISPLAY QT_QPA_PLATFORM=none "$APP/quorvane" "$@" >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?; }
+fail() { echo "FAIL: $*" >&2; cat "$WORK/cmd.out" "$WORK/cmd.err" "$SIM/calls.log" >&2; exit 1; }
+
+# Refused input: exit 1, the editor's message, nothing written.
+before=$(md5sum <"$APP/operations.list")
+cmd --lock --in 2s
+[[ $RC == 1 ]] && grep -qx "Minimum counter time is 5 sec!" "$WORK/cmd.err" || fail "--in 2s"
+cmd --shutdown --at "2001-01-01 10:00"
+[[ $RC == 1 ]] && grep -qx "Date and time specified is already passed!" "$WORK/cmd.err" || fail "--at in the past"
+cmd --shutdown --battery 150
+[[ $RC == 1 ]] && grep -q "from 1 to 99" "$WORK/cmd.err" || fail "--battery 150"
+cmd --restart --daily 7:00 --days
+[[ $RC == 1 ]] || fail "--days without days"
+[[ $(md5sum <"$APP/operations.list") == "$before" ]] || fail "a refused command wrote the file"
+
+# Into the running instance: saved at once, carried out once.
+cmd --restart --idle 20m --comment "away"
+[[ $RC == 0 ]] && grep -qE "^Restart after 0?0:20:00" "$WORK/cmd.out" || fail "--idle"
+cmd --lock --in 5s --comment "from a script"
+[[ $RC == 0 ]] && grep -qE "^Lock in 0?0:00:05, at " "$WORK/cmd.out" || fail "--lock --in 5s"
+grep -q "Lock" "$APP/operations.list" || fail "the counter is not in the file"
+cmd --list
+[[ $RC == 0 && $(wc -l <"$WORK/cmd.out") == 2 ]] || fail "--list"
+grep -qP "^2\tCount timer\t0?0:00:0\d\tLock\tfrom a script\tactive$" "$WORK/cmd.out" || fail "--list line"
+e2e_wait_for_log "lock" 10
+sleep 1.5
+[[ $(grep -cx lock "$SIM/calls.log") == 1 ]] || fail "not exactly one lock"
+cmd --remove 1
+[[ $RC == 0 ]] || fail "--remove 1"
+grep -q "Restart" "$APP/operations.list" && fail "the removed clock is still in the file"
+cmd --remove 7
+[[ $RC == 1 ]] || fail "--remove of a missing clock"
+e2e_signal_and_wait TERM
+
+# None running: saved, then run by a hidden instance.
+: >"$SIM/calls.log"
+RC=0
+"$APP/quorvane" --hibernate --in 5s >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
+[[ $RC == 0 ]] || fail "--hibernate with none running"
+grep -q "Hibernate" "$APP/operations.list" || fail "the counter is not in the file"
+e2e_wait_for_log "hibernate" 15
+PID=$(pgrep -f -x "$APP/quorvane /auto" || true)
+[[ -n $PID ]] || fail "no hidden instance"
+kill -TERM "$PID"
+PID=
+echo PASS
