@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows suite: cross-compiles core, storage, the Win32 back end and the
-# executable's resources with MinGW-w64 into build-mingw/ and runs the tests
+# executable's resources with MinGW-w64 into build-mingw/, type-checks the
+# user interface for Windows (windows_ui_check.bash) and runs the tests
 # under Wine, in a Wine prefix of their own inside that folder. Skipped, with
 # a message, where MinGW-w64 or Wine is not installed.
 set -euo pipefail
@@ -31,6 +32,9 @@ WINESERVER=$(command -v wineserver || true)
 cmake --no-warn-unused-cli -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-posix.cmake" \
   -DCMAKE_BUILD_TYPE= -DQUORVANE_BUILD_UI=OFF -DQUORVANE_BUILD_TESTS=ON >/dev/null
 cmake --build "$BUILD" --target quorvane_windows_tests --parallel "$(nproc)"
+# The user interface is not built for Windows here; it is type-checked.
+source "$ROOT/scripts/test.d/windows_ui_check.bash"
+windows_ui_check "$ROOT"
 BUILT=$SECONDS
 
 # No display, no Mono or Gecko installers, no debug chatter; the prefix is ours.
