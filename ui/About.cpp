@@ -48,7 +48,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     link.setUnderline(true);
     Label2->setFont(link);
     QPalette navy = Label2->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    navy.setColor(QPalette::WindowText, ReadableOn(QColor(0, 0, 128), panel->Shades(), navy));
     Label2->setPalette(navy);
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setAlignment(Qt::AlignCenter);

@@ -32,6 +32,7 @@
 #include "ui/resume_watch.h"
 #include "ui/schedule_table_model.h"
 #include "ui/shaded_panel.h"
+#include "ui/toolbar_pieces.h"
 #include "ui/tray_hint.h"
 
 #include "ui/edit_dispatch.h"
@@ -47,39 +48,6 @@ constexpr const char* kIdleUnavailableText =
 // How long after a second boundary the tick runs: late enough that the
 // clock reads the new second, early enough to keep the tick in it.
 constexpr int kTickOffsetMs = 10;
-
-QToolButton* ToolbarButton(QWidget* parent, const QString& caption, const char* picture)
-{
-    auto* button = new QToolButton(parent);
-    button->setText(caption);
-    button->setIcon(ImageList::ToolbarIcon(picture));
-    button->setIconSize(QSize(24, 24));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setAutoRaise(true);
-    button->setMinimumWidth(52);
-    return button;
-}
-
-// One toolbar: its buttons in a row, its caption under them.
-QWidget* ToolbarGroup(QWidget* parent, const QString& caption, std::initializer_list<QToolButton*> buttons)
-{
-    auto* group = new QWidget(parent);
-    auto* column = new QVBoxLayout(group);
-    column->setContentsMargins(2, 0, 2, 0);
-    column->setSpacing(0);
-    auto* row = new QHBoxLayout;
-    row->setSpacing(1);
-    for (QToolButton* b : buttons)
-        row->addWidget(b);
-    column->addLayout(row);
-    auto* label = new QLabel(caption, group);
-    label->setAlignment(Qt::AlignCenter);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, QColor(0x3b, 0x5a, 0x82));
-    label->setPalette(colours);
-    column->addWidget(label);
-    return group;
-}
 
 std::int64_t EpochMilliseconds()
 {
@@ -177,7 +145,7 @@ QWidget* TFMain::BuildToolbar()
     pager->setObjectName(QStringLiteral("AdvToolBarPager1"));
     pager->SetBottomLine(QColor(0xa8, 0xbd, 0xd8));
 
-    AdvToolBarButton1 = ToolbarButton(pager, QStringLiteral("Add"), "add");
+    AdvToolBarButton1 = new ToolbarButton(pager, QStringLiteral("Add"), ImageList::ToolbarIcon("add"));
     AddMenu = new QMenu(this);
     auto* specific = AddMenu->addAction(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Specific time..."));
     auto* counter = AddMenu->addAction(imageList1_.Icon(Image::Counter), QStringLiteral("Counter..."));
@@ -192,29 +160,30 @@ QWidget* TFMain::BuildToolbar()
     AdvToolBarButton1->setPopupMode(QToolButton::MenuButtonPopup);
     connect(AdvToolBarButton1, &QToolButton::clicked, this, &TFMain::AdvToolBarButton1Click);
 
-    GEdit = ToolbarButton(pager, QStringLiteral("Edit..."), "edit");
+    GEdit = new ToolbarButton(pager, QStringLiteral("Edit..."), ImageList::ToolbarIcon("edit"));
     GEdit->setEnabled(false);
     connect(GEdit, &QToolButton::clicked, this, &TFMain::GEditClick);
-    GDelete = ToolbarButton(pager, QStringLiteral("Delete"), "delete");
+    GDelete = new ToolbarButton(pager, QStringLiteral("Delete"), ImageList::ToolbarIcon("delete"));
     GDelete->setEnabled(false);
     connect(GDelete, &QToolButton::clicked, this, &TFMain::GDeleteClick);
-    AdvToolBarMenuButton1 = ToolbarButton(pager, QStringLiteral("Options..."), "options");
+    AdvToolBarMenuButton1 = new ToolbarButton(pager, QStringLiteral("Options..."), ImageList::ToolbarIcon("options"));
     connect(AdvToolBarMenuButton1, &QToolButton::clicked, this, &TFMain::AdvToolBarMenuButton1Click);
-    GAbout = ToolbarButton(pager, QStringLiteral("About"), "about");
+    GAbout = new ToolbarButton(pager, QStringLiteral("About"), ImageList::ToolbarIcon("about"));
     connect(GAbout, &QToolButton::clicked, this, &TFMain::GAboutClick);
 
+    pager->setFixedHeight(kToolbarHeight);
     auto* row = new QHBoxLayout(pager);
-    row->setContentsMargins(2, 1, 2, 1);
+    row->setContentsMargins(2, 0, 2, 1);
     row->setSpacing(0);
-    row->addWidget(ToolbarGroup(pager, QStringLiteral("Clock"), {AdvToolBarButton1, GEdit, GDelete}));
+    row->addWidget(new ToolbarGroup(*pager, QStringLiteral("Clock"), {AdvToolBarButton1, GEdit, GDelete}));
     auto* divider = new QFrame(pager);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     QPalette line = divider->palette();
-    line.setColor(QPalette::WindowText, QColor(0xb7, 0xc8, 0xde));
+    line.setColor(QPalette::WindowText, pager->Shades().line);
     divider->setPalette(line);
     row->addWidget(divider);
-    row->addWidget(ToolbarGroup(pager, QStringLiteral("Info"), {AdvToolBarMenuButton1, GAbout}));
+    row->addWidget(new ToolbarGroup(*pager, QStringLiteral("Info"), {AdvToolBarMenuButton1, GAbout}));
     row->addStretch(1);
     return pager;
 }
@@ -247,6 +216,8 @@ void TFMain::BuildGrid()
     header->setSectionResizeMode(Comment, QHeaderView::Stretch);
     for (int column = kFirstHiddenColumn; column < kColumnCount; ++column)
         SG1->setColumnHidden(column, true);
+    // A long weekday list keeps the time at its end in sight.
+    SG1->setItemDelegateForColumn(Schedule, new MiddleElidingDelegate(SG1));
     auto* images = new ImageCellDelegate(SG1);
     SG1->setItemDelegateForColumn(OperationImage, images);
     SG1->setItemDelegateForColumn(ActiveImage, images);

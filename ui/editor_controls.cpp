@@ -321,38 +321,43 @@ void PercentageSpinBox::fixup(QString& input) const
         input = QString::number(std::clamp<qlonglong>(v, minimum(), maximum()));
 }
 
+QFont EditorFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setPointSize(8);
+    return font;
+}
+
 ShadedPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight)
 {
     dialog.setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setFixedSize(clientWidth, clientHeight);
-    // Tahoma 8 point where it exists; else the narrow faces closest to its
-    // width, so that the labels fit their fixed places.
-    QFont font;
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setPixelSize(11);
-    dialog.setFont(font);
+    dialog.setFont(EditorFont());
     auto* panel = new ShadedPanel(QColor(0xfb, 0xfc, 0xfe), QColor(0xdc, 0xe6, 0xf4), Qt::Vertical, &dialog);
     panel->setObjectName(QStringLiteral("AdvSmoothPanel1"));
     panel->setGeometry(0, 0, clientWidth, clientHeight);
     return panel;
 }
 
-void FitLabel(QLabel& label, int width)
+void FitTextWidth(QWidget& widget, int width)
 {
-    if (label.parentWidget())
-        label.setFont(label.parentWidget()->font());
-    label.adjustSize();
-    const int needed = label.sizeHint().width();
+    if (widget.parentWidget())
+        widget.setFont(widget.parentWidget()->font());
+    widget.adjustSize();
+    const int needed = widget.sizeHint().width();
     if (needed > width) {
         // Narrow the face rather than cut the text or move the controls.
-        QFont font = label.font();
+        QFont font = widget.font();
         font.setStretch(std::max(60, width * 100 / needed));
-        label.setFont(font);
-        label.adjustSize();
+        widget.setFont(font);
+        widget.adjustSize();
     }
-    label.resize(std::min(label.width(), width), label.height());
+    widget.resize(std::min(widget.width(), width), widget.height());
 }
+
+void FitLabel(QLabel& label, int width) { FitTextWidth(label, width); }
 
 QLabel* MakeEditorLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width)
 {

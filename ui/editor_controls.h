@@ -123,9 +123,14 @@ protected:
     void fixup(QString& input) const override;
 };
 
+// Tahoma 8 point where it exists; else the narrow faces closest to its
+// width, so that the texts fit their fixed places.
+QFont EditorFont();
 // Window set-up shared by the four editors: tool window with a close button
-// only, fixed client size, the Tahoma 8 point font, the gradient panel.
+// only, fixed client size, the editors' font, the gradient panel.
 ShadedPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight);
+// Makes a widget's text fit the width, narrowing the face where needed.
+void FitTextWidth(QWidget& widget, int width);
 // Makes a label fit the width before its control.
 void FitLabel(QLabel& label, int width);
 // A label at (x, y) that fits the width before its control.

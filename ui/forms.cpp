@@ -1,5 +1,7 @@
 #include "ui/form_creation.h"
 
+#include <QApplication>
+
 #include "ui/About.h"
 #include "ui/Addbattery.h"
 #include "ui/Addclock.h"
@@ -20,6 +22,12 @@ namespace quorvane {
 
 void CreateForms(AppContext& context, const QStringList& arguments)
 {
+    // Every window and message box carries the program's icon and the main
+    // window's font size, Tahoma's 8 points.
+    QApplication::setWindowIcon(ImageList::ApplicationIcon());
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
     FMain = new TFMain(context, arguments);
     // The editors draw their operations with the main window's images.
     const ImageList& images = FMain->ImageList1();

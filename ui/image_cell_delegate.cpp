@@ -25,4 +25,11 @@ void ImageCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     icon.paint(painter, target, Qt::AlignCenter, mode);
 }
 
+void MiddleElidingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem middle = option;
+    middle.textElideMode = Qt::ElideMiddle;
+    QStyledItemDelegate::paint(painter, middle, index);
+}
+
 } // namespace quorvane

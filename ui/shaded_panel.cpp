@@ -6,20 +6,21 @@
 namespace quorvane {
 
 ShadedPanel::ShadedPanel(QColor from, QColor to, Qt::Orientation orientation, QWidget* parent)
-    : QFrame(parent), from_(from), to_(to), orientation_(orientation)
+    : QFrame(parent), light_{from, to, QColor()}, orientation_(orientation)
 {
 }
 
 void ShadedPanel::paintEvent(QPaintEvent*)
 {
+    const PanelShades shades = Shades();
     QPainter painter(this);
     const QRect area = rect();
     QLinearGradient gradient(area.topLeft(), orientation_ == Qt::Horizontal ? area.topRight() : area.bottomLeft());
-    gradient.setColorAt(0, from_);
-    gradient.setColorAt(1, to_);
+    gradient.setColorAt(0, shades.from);
+    gradient.setColorAt(1, shades.to);
     painter.fillRect(area, gradient);
-    if (bottomLine_.isValid()) {
-        painter.setPen(bottomLine_);
+    if (light_.line.isValid()) {
+        painter.setPen(shades.line);
         painter.drawLine(area.bottomLeft(), area.bottomRight());
     }
 }

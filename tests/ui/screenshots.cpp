@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/clock_kind.h"
+#include "dark_palette.h"
 #include "platform/contract/platform.h"
 #include "platform/simulated/simulated_machine.h"
 #include "ui/Addbattery.h"
@@ -48,9 +49,7 @@ void Save(QWidget* window, const QString& path)
     window->grab().save(path);
 }
 
-} // namespace
-
-int SaveScreenshots(const QString& folder)
+int SaveScreenshotSet(const QString& folder)
 {
     QDir().mkpath(folder);
     QTemporaryDir scratch;
@@ -128,6 +127,16 @@ int SaveScreenshots(const QString& folder)
     }
     DestroyForms();
     return saved > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int SaveScreenshots(const QString& folder)
+{
+    const int light = SaveScreenshotSet(folder);
+    // The same windows on a dark desktop.
+    DarkTheme dark;
+    return light == 0 ? SaveScreenshotSet(folder + "/dark") : light;
 }
 
 } // namespace quorvane::testing
