@@ -105,6 +105,8 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     });
     table_->AddObserver(armingWatch_.get());
     InstallResumeWatch(this, [this] { SystemResumed(); });
+    if (context_.platform->systemEvents)
+        context_.platform->systemEvents->OnResume([this] { SystemResumed(); });
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();

@@ -14,6 +14,7 @@
 #include "platform/contract/settings_store.h"
 #include "platform/contract/single_instance.h"
 #include "platform/contract/start_at_logon.h"
+#include "platform/contract/system_events.h"
 
 namespace quorvane {
 
@@ -30,6 +31,7 @@ struct Platform {
     std::unique_ptr<RegionalFormatSource> regionalFormat;
     std::unique_ptr<AddressOpener> addressOpener;
     std::unique_ptr<LocalClock> clock;
+    std::unique_ptr<SystemEvents> systemEvents;
     // Set only by the simulated machine; otherwise the user interface
     // supplies the boxes that are really shown.
     std::unique_ptr<MessageBoxes> messageBoxes;

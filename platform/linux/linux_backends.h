@@ -18,5 +18,6 @@ std::unique_ptr<FolderAccess> CreateFolderAccess();
 std::unique_ptr<RegionalFormatSource> CreateRegionalFormatSource();
 std::unique_ptr<AddressOpener> CreateAddressOpener();
 std::unique_ptr<LocalClock> CreateLocalClock();
+std::unique_ptr<SystemEvents> CreateSystemEvents();
 
 } // namespace quorvane::linux_backend

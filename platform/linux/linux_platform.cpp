@@ -16,6 +16,7 @@ std::unique_ptr<Platform> CreateNativePlatform()
     p->regionalFormat = linux_backend::CreateRegionalFormatSource();
     p->addressOpener = linux_backend::CreateAddressOpener();
     p->clock = linux_backend::CreateLocalClock();
+    p->systemEvents = linux_backend::CreateSystemEvents();
     return p;
 }
 

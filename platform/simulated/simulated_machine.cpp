@@ -153,6 +153,12 @@ private:
     std::string scope_;
 };
 
+// The simulated machine never sleeps, so it never resumes.
+class SimulatedSystemEvents : public SystemEvents {
+public:
+    void OnResume(std::function<void()>) override {}
+};
+
 } // namespace
 
 SimulatedMachine::SimulatedMachine(std::filesystem::path folder) : folder_(std::move(folder)) {}
@@ -212,6 +218,7 @@ void InstallSimulatedMachine(Platform& platform, std::shared_ptr<SimulatedMachin
     platform.addressOpener = std::make_unique<SimulatedAddressOpener>(machine);
     platform.singleInstance =
         std::make_unique<ScopedSingleInstance>(std::move(platform.singleInstance), machine->Folder());
+    platform.systemEvents = std::make_unique<SimulatedSystemEvents>();
     platform.simulated = true;
 }
 

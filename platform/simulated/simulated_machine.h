@@ -29,7 +29,7 @@ private:
     std::filesystem::path folder_;
 };
 
-// Replaces the power, idle, battery, message box and address parts of the
+// Replaces the power, idle, battery, message box, address and system event parts of the
 // platform with the simulated machine's; the rest stays native.
 void InstallSimulatedMachine(Platform& platform, std::shared_ptr<SimulatedMachine> machine);
 

@@ -54,6 +54,7 @@ std::unique_ptr<FolderAccess> CreateFolderAccess();
 std::unique_ptr<RegionalFormatSource> CreateRegionalFormatSource();
 std::unique_ptr<AddressOpener> CreateAddressOpener(const ShellApi& api = ShellApi::System());
 std::unique_ptr<LocalClock> CreateLocalClock();
+std::unique_ptr<SystemEvents> CreateSystemEvents();
 
 // Milliseconds between two GetTickCount readings, modulo 2^32 and taken as
 // signed, so that the counter's wrap after 49.7 days does not matter.

@@ -16,6 +16,7 @@ std::unique_ptr<Platform> CreateNativePlatform()
     p->regionalFormat = windows_backend::CreateRegionalFormatSource();
     p->addressOpener = windows_backend::CreateAddressOpener();
     p->clock = windows_backend::CreateLocalClock();
+    p->systemEvents = windows_backend::CreateSystemEvents();
     return p;
 }
 

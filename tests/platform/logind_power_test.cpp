@@ -7,8 +7,10 @@
 #include "bus_monitor.h"
 #include "core/power_actions.h"
 #include "event_wait.h"
+#include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
 #include "platform/linux/logind_power_control.h"
+#include "platform/linux/logind_sleep_watch.h"
 #include "private_bus.h"
 #include "support/fake_power.h"
 
@@ -282,6 +284,26 @@ TEST_F(LogindPowerTest, AnOperationReturnsBeforeLogindAnswers)
     EXPECT_EQ(outcomes, 0);
     EXPECT_TRUE(testing::RunEventsUntil([&] { return outcomes > 0; }));
     EXPECT_EQ(outcomes, 1);
+}
+
+TEST_F(LogindPowerTest, WakingFromSleepIsHeard)
+{
+    linux_backend::LogindSystemEvents events(std::make_shared<linux_backend::BusLink>(linux_backend::Bus::System));
+    int resumed = 0;
+    events.OnResume([&] { ++resumed; });
+    ASSERT_TRUE(events.Listening());
+    auto prepare = [&](bool sleeping) {
+        buses_->Call(BusKind::System, kLogind, kManagerPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+                     QStringLiteral("EmitSignal"),
+                     {kManager, QStringLiteral("PrepareForSleep"), QStringLiteral("b"), QVariantList{sleeping}});
+    };
+    prepare(true);
+    testing::RunEventsFor(300);
+    EXPECT_EQ(resumed, 0) << "going to sleep is not waking";
+    prepare(false);
+    EXPECT_TRUE(testing::RunEventsUntil([&] { return resumed > 0; }));
+    testing::RunEventsFor(100);
+    EXPECT_EQ(resumed, 1);
 }
 
 } // namespace
