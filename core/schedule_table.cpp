@@ -132,6 +132,31 @@ std::string ScheduleTable::PlainText(const std::string& text)
 
 std::string ScheduleTable::PlainCellText(int column, int row) const { return PlainText(Cell(column, row)); }
 
+std::string ScheduleTable::PlainTextPrefix(const std::string& text, std::size_t maxCharacters)
+{
+    // Enough of the text for the characters and the markup around them;
+    // only a cell far longer than any clock's is cut here.
+    const std::size_t window = maxCharacters * 4 + 64 * 1024;
+    std::size_t end = std::min(text.size(), window);
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    std::string plain = PlainText(end < text.size() ? text.substr(0, end) : text);
+    bool cut = end < text.size();
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if ((static_cast<unsigned char>(plain[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == maxCharacters) {
+            plain.resize(i);
+            cut = true;
+            break;
+        }
+    }
+    if (cut)
+        plain += "\xE2\x80\xA6"; // …
+    return plain;
+}
+
 bool ScheduleTable::IsClock(int row) const { return row >= 1 && !Cell(Occurrence, row).empty(); }
 
 void ScheduleTable::AppendBlankRow()

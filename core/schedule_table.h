@@ -69,6 +69,9 @@ public:
     // The text with <BR> and <HR> turned into CR LF and every tag removed.
     std::string PlainCellText(int column, int row) const;
     static std::string PlainText(const std::string& text);
+    // The same of at most `maxCharacters` characters, followed by "…" when
+    // the text holds more; the work is bounded whatever the text's length.
+    static std::string PlainTextPrefix(const std::string& text, std::size_t maxCharacters);
 
     bool IsClock(int row) const;
 

@@ -1,6 +1,12 @@
 #include "ui/schedule_table_model.h"
 
 namespace quorvane {
+namespace {
+
+// More than the widest cell shows; a longer text would only cost drawing.
+constexpr std::size_t kShownCharacters = 1000;
+
+} // namespace
 
 ScheduleTableModel::ScheduleTableModel(ScheduleTable& table, const ImageList& images, QObject* parent)
     : QAbstractTableModel(parent), table_(table), images_(images)
@@ -29,7 +35,7 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
         // Image cells show their image only; the text is its number.
         if (imageCell)
             return {};
-        return QString::fromStdString(table_.PlainCellText(column, row));
+        return QString::fromStdString(ScheduleTable::PlainTextPrefix(table_.Cell(column, row), kShownCharacters));
     case Qt::DecorationRole:
         if (imageCell) {
             if (const auto image = table_.Image(column, row))

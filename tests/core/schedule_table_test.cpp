@@ -105,6 +105,29 @@ TEST(ScheduleTable, PlainText)
         EXPECT_EQ(ScheduleTable::PlainText(c.in), c.out) << c.in;
 }
 
+// What the grid shows of a cell is bounded, however long the cell.
+TEST(ScheduleTable, PlainTextPrefix)
+{
+    const std::string ellipsis = "\u2026";
+    const std::string a1000(1000, 'a');
+    struct Case {
+        std::string in;
+        std::string out;
+    } cases[] = {
+        {"Once<P align=\"center\"></P>", "Once"},
+        {"Once <3", "Once <3"},
+        {a1000, a1000},
+        {a1000 + "b", a1000 + ellipsis},
+        {"<b>" + a1000 + "</b>", a1000},
+        {std::string(999, 'a') + "äö", std::string(999, 'a') + "ä" + ellipsis},
+        {"<i>" + std::string(16 << 20, 'x'), std::string(1000, 'x') + ellipsis},
+        {std::string(16 << 20, '<'), std::string(1000, '<') + ellipsis},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScheduleTable::PlainTextPrefix(c.in, 1000), c.out) << c.in.substr(0, 40);
+}
+
 TEST(ScheduleTable, RemovingOnlyClockLeavesBlankRowSelected)
 {
     ScheduleTable table;

@@ -63,6 +63,15 @@ TEST_F(MainWindowTest, StartRemovesWhatSavesCutShortLeftBehind)
     EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
+// A huge comment costs the grid no more than a short prefix of it.
+TEST_F(MainWindowTest, GridShowsABoundedPrefixOfALongCell)
+{
+    Create({"x"});
+    FMain->Table().ReplaceDataRows({Clock(std::string(16 << 20, 'c'))});
+    const QString shown = FMain->SG1->model()->index(0, Comment).data().toString();
+    EXPECT_EQ(shown, QString(1000, 'c') + QChar(0x2026));
+}
+
 TEST_F(MainWindowTest, EditAndDeleteFollowTheSelectedRow)
 {
     Create({"x"});
