@@ -38,13 +38,17 @@ BACKGROUND=()
 cleanup() {
   local p
   for p in "${BACKGROUND[@]}"; do kill "$p" 2>/dev/null || true; done
+  [[ -n "${BUS_PID:-}" ]] && kill "$BUS_PID" 2>/dev/null
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 
-# Neither program may reach the user's buses or settings.
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
+# Neither program may reach the user's buses or settings. A desktop has a
+# session bus; without one, Qt would start a bus of its own at every start.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/no-system-bus"
+read -r DBUS_SESSION_BUS_ADDRESS BUS_PID < <(dbus-daemon --session --fork --print-address=1 --print-pid=1 | paste -sd' ')
+export DBUS_SESSION_BUS_ADDRESS
 
 # The cases: a label, the schedule's size, the argument (/auto hides the
 # window into the tray once it has been shown; x leaves it shown).
