@@ -177,6 +177,19 @@ Parsed Parse(const QStringList& arguments)
     return parsed;
 }
 
+// The new instance keeps none of the command's output channels, so that a
+// pipe reading the command ends with the command.
+bool StartHidden(const std::string& program)
+{
+    QProcess process;
+    process.setProgram(QFile::decodeName(QByteArray::fromStdString(program)));
+    process.setArguments({QStringLiteral("/auto")});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
 void Print(std::FILE* stream, const std::string& text)
 {
     std::fputs(text.c_str(), stream);
@@ -323,8 +336,7 @@ int RunClockCommand(int argc, char** argv)
             }
             const std::string program = context.executablePath;
             platform.reset(); // lets go of the guard and the folder for the new instance
-            if (startHidden && !QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)),
-                                                        {QStringLiteral("/auto")}))
+            if (startHidden && !StartHidden(program))
                 answer.err += "Quorvane could not be started to run the clock.";
         }
     } catch (const std::exception& e) {

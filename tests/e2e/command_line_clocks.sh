@@ -45,9 +45,13 @@ e2e_signal_and_wait TERM
 
 # None running: saved, then run by a hidden instance.
 : >"$SIM/calls.log"
+# Read through a pipe, which must end with the command, not with the
+# instance it started.
 RC=0
-"$APP/quorvane" --hibernate --in 5s >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
-[[ $RC == 0 ]] || fail "--hibernate with none running"
+timeout 10 bash -c '"$1" --hibernate --in 5s 2>"$2" | cat >"$3"; exit "${PIPESTATUS[0]}"' _ \
+  "$APP/quorvane" "$WORK/cmd.err" "$WORK/cmd.out" || RC=$?
+[[ $RC == 0 ]] || fail "--hibernate with none running ended with $RC"
+grep -qE "^Hibernate in 0?0:00:05, at " "$WORK/cmd.out" || fail "--hibernate said nothing"
 grep -q "Hibernate" "$APP/operations.list" || fail "the counter is not in the file"
 e2e_wait_for_log "hibernate" 15
 PID=$(pgrep -f -x "$APP/quorvane /auto" || true)
