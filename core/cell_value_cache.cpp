@@ -1,5 +1,7 @@
 #include "core/cell_value_cache.h"
 
+#include <algorithm>
+
 #include "core/date_time_text.h"
 #include "platform/contract/app_error.h"
 
@@ -22,6 +24,20 @@ void CellValueCache::UseFormat(const RegionalFormat& format)
     entries_.clear();
 }
 
+CellValueCache::Entry& CellValueCache::EntryOf(const ScheduleTable& table, int row)
+{
+    const RowId id = table.IdOfRow(row);
+    const std::ptrdiff_t at = row + shift_;
+    if (at >= 0 && at < static_cast<std::ptrdiff_t>(entries_.size()) && entries_[at].first == id)
+        return entries_[at].second;
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                               [](const auto& entry, RowId value) { return entry.first < value; });
+    if (it == entries_.end() || it->first != id)
+        it = entries_.insert(it, {id, Entry{}});
+    shift_ = (it - entries_.begin()) - row;
+    return it->second;
+}
+
 const CellValue& CellValueCache::DateTimeOf(const ScheduleTable& table, int row)
 {
     return Trigger(table, row, As::DateTime);
@@ -31,7 +47,7 @@ const CellValue& CellValueCache::TimeOf(const ScheduleTable& table, int row) { r
 
 const CellValue& CellValueCache::Trigger(const ScheduleTable& table, int row, As as)
 {
-    Entry& entry = entries_[table.IdOfRow(row)];
+    Entry& entry = EntryOf(table, row);
     const std::string& text = table.Cell(TriggerValue, row);
     if (entry.as == as && entry.triggerText == text)
         return entry.trigger;
@@ -49,7 +65,7 @@ const CellValue& CellValueCache::Trigger(const ScheduleTable& table, int row, As
 
 const std::string& CellValueCache::PlainOccurrence(const ScheduleTable& table, int row)
 {
-    Entry& entry = entries_[table.IdOfRow(row)];
+    Entry& entry = EntryOf(table, row);
     const std::string& text = table.Cell(Occurrence, row);
     if (!entry.occurrenceKnown || entry.occurrenceText != text) {
         entry.occurrenceText = text;
@@ -61,7 +77,7 @@ const std::string& CellValueCache::PlainOccurrence(const ScheduleTable& table, i
 
 void CellValueCache::Expect(const ScheduleTable& table, int row, const std::string& text, DateTime value)
 {
-    Entry& entry = entries_[table.IdOfRow(row)];
+    Entry& entry = EntryOf(table, row);
     entry.triggerText = text;
     entry.as = As::Time;
     entry.trigger = {true, value, {}};
@@ -71,8 +87,16 @@ void CellValueCache::Prune(const ScheduleTable& table)
 {
     if (entries_.size() <= static_cast<std::size_t>(table.RowCount()))
         return;
-    for (auto it = entries_.begin(); it != entries_.end();)
-        it = table.RowOfId(it->first) ? std::next(it) : entries_.erase(it);
+    // Both in the order of the ids: one walk keeps the rows still there.
+    std::size_t kept = 0;
+    int row = 0;
+    for (auto& entry : entries_) {
+        while (row < table.RowCount() && table.IdOfRow(row) < entry.first)
+            ++row;
+        if (row < table.RowCount() && table.IdOfRow(row) == entry.first)
+            entries_[kept++] = std::move(entry);
+    }
+    entries_.resize(kept);
 }
 
 } // namespace quorvane

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/schedule_table.h"
 #include "platform/contract/date_time.h"
@@ -20,7 +22,8 @@ struct CellValue {
 // The values of the cells that the tick and the tray's tooltip read every
 // second, kept per row and keyed by the cell's text and the regional format,
 // so that a text is converted once. Every answer equals converting the
-// cell afresh; the conversion's error is kept instead of thrown.
+// cell afresh; the conversion's error is kept instead of thrown. An answer
+// is valid until the next call.
 class CellValueCache {
 public:
     // Forgets everything when the format differs from the one in use.
@@ -51,9 +54,13 @@ private:
     };
 
     const CellValue& Trigger(const ScheduleTable& table, int row, As as);
+    Entry& EntryOf(const ScheduleTable& table, int row);
 
     RegionalFormat format_;
-    std::unordered_map<RowId, Entry> entries_;
+    // In the order of the ids, which is the rows' order: a row's entry is
+    // usually found at its own index.
+    std::vector<std::pair<RowId, Entry>> entries_;
+    std::ptrdiff_t shift_ = 0; // entry index minus row number, as last found
 };
 
 } // namespace quorvane

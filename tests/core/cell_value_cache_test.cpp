@@ -63,6 +63,34 @@ TEST(CellValueCache, AnswersAsConvertingTheCellAfresh)
     EXPECT_EQ(cache.PlainOccurrence(table, 1), ScheduleTable::PlainText("Daily<BR>"));
 }
 
+TEST(CellValueCache, ValuesStayWithTheirRowsWhenRowsGoAndCome)
+{
+    ScheduleTable table;
+    CellValueCache cache;
+    cache.UseFormat(kIso);
+    const auto add = [&](const char* text) {
+        const int row = table.RowToWrite(true);
+        table.SetCell(Occurrence, row, "Count timer");
+        table.SetCell(TriggerValue, row, text);
+    };
+    add("01:00:00");
+    add("02:00:00");
+    add("03:00:00");
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(cache.TimeOf(table, row).value, EncodeTime(row, 0, 0, 0));
+    table.RemoveClockRow(1);
+    add("04:00:00");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_EQ(cache.TimeOf(table, row).value, EncodeTime(row + 1, 0, 0, 0)) << row;
+        cache.Prune(table);
+    }
+    table.RemoveClockRow(2);
+    table.RemoveClockRow(1);
+    cache.Prune(table); // three entries for two rows
+    EXPECT_EQ(cache.TimeOf(table, 1).value, EncodeTime(4, 0, 0, 0));
+}
+
 // A counter tells the cache the value of the text it writes; that must be
 // what the text reads back as, in every format, at every remaining time.
 TEST(CellValueCache, CounterTextsReadBackAsTheirValues)
