@@ -7,10 +7,14 @@
 
 #include "core/clock_kind.h"
 #include "ui/app_context.h"
+#include "ui/window_title.h"
 
 using namespace quorvane;
 
 namespace {
+
+const QString kAddCaption = QStringLiteral("Add clock - battery percentage");
+const QString kEditCaption = QStringLiteral("Edit clock - battery percentage");
 
 const SimpleEditorLayout kLayout{245, 165, 221, 153, 76, 133, 44, 126, "Label1", "Battery percentage (%):", 125};
 
@@ -20,7 +24,7 @@ TFBattery::TFBattery(AppContext& context, ImageSource images, QWidget* parent)
     : SimpleClockEditor(context, std::move(images), kLayout, parent)
 {
     setObjectName(QStringLiteral("FBattery"));
-    setWindowTitle(QStringLiteral("Add clock - battery percentage"));
+    setWindowTitle(kAddCaption);
 }
 
 void TFBattery::BuildControls()
@@ -37,20 +41,22 @@ void TFBattery::BuildControls()
     setTabOrder(BitBtn1, BitBtn2);
     setTabOrder(BitBtn2, EComment);
     setTabOrder(EComment, EPercentage);
+    // The longest caption of the editors.
+    WidenForCaptions(*this, *AdvSmoothPanel1, {kAddCaption, kEditCaption});
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
 void TFBattery::PrepareAdd()
 {
-    PrepareAddCommon(QStringLiteral("Add clock - battery percentage"));
+    PrepareAddCommon(kAddCaption);
     EPercentage->setValue(10);
     EPercentage->SetText(QStringLiteral("10"));
 }
 
 void TFBattery::PrepareEdit(int row)
 {
-    PrepareEditCommon(QStringLiteral("Edit clock - battery percentage"), row);
+    PrepareEditCommon(kEditCaption, row);
     // As the cell holds it; OK brings it into the range.
     EPercentage->SetText(QString::fromStdString(context_.table->Cell(TriggerValue, row)));
     FinishEdit(row);

@@ -16,6 +16,7 @@
 #include "ui/palette_colours.h"
 #include "ui/shaded_panel.h"
 #include "ui/toolbar_pieces.h"
+#include "ui/window_title.h"
 #include "ui_fixture.h"
 
 namespace quorvane::testing {
@@ -141,6 +142,21 @@ TEST_F(DesktopLookTest, EveryWindowCarriesTheIconAndTheMainWindowsFontSize)
     QMessageBox box(QMessageBox::Warning, "Delete", "Are you sure you want to delete this task?");
     EXPECT_FALSE(box.windowIcon().isNull());
     EXPECT_EQ(box.font().pointSize(), size);
+}
+
+TEST_F(DesktopLookTest, BatteryEditorLeavesRoomForItsWholeCaption)
+{
+    Create({"x"});
+    TFBattery& editor = *FBattery;
+    editor.PrepareAdd();
+    editor.show();
+    EXPECT_EQ(editor.windowTitle(), "Add clock - battery percentage");
+    EXPECT_GE(editor.width(), TitleBarWidthFor("Edit clock - battery percentage"));
+    EXPECT_EQ(editor.height(), 165);
+    QWidget& panel = *editor.AdvSmoothPanel1;
+    EXPECT_EQ(panel.size(), editor.size());
+    for (QWidget* child : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(panel.rect().contains(child->geometry())) << child->objectName().toStdString();
 }
 
 } // namespace

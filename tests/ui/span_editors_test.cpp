@@ -49,22 +49,26 @@ TEST_F(SpanEditorsTest, WindowsAndControlsStandWhereTheyBelong)
                               Expected{&idle_, {254, 166}, 229, 161, 96, 117, 48, 130, "Idle time:"},
                               Expected{&battery_, {245, 165}, 221, 153, 76, 133, 44, 126, "Battery percentage (%):"}}) {
         SCOPED_TRACE(e.editor->objectName().toStdString());
-        EXPECT_EQ(e.editor->size(), e.client);
+        // Wider only where the desktop's title bar needs room for the
+        // caption; the controls then stand centred.
+        EXPECT_EQ(e.editor->height(), e.client.height());
+        EXPECT_GE(e.editor->width(), e.client.width());
+        const int dx = (e.editor->width() - e.client.width()) / 2;
         EXPECT_EQ(e.editor->windowType(), Qt::Tool);
         EXPECT_EQ(e.editor->minimumSize(), e.editor->maximumSize());
-        EXPECT_EQ(e.editor->AdvGroupBox1->geometry(), QRect(12, 40, e.groupWidth, 89));
-        EXPECT_EQ(e.editor->EComment->geometry(), QRect(80, 13, e.commentWidth, 21));
+        EXPECT_EQ(e.editor->AdvGroupBox1->geometry(), QRect(12 + dx, 40, e.groupWidth, 89));
+        EXPECT_EQ(e.editor->EComment->geometry(), QRect(80 + dx, 13, e.commentWidth, 21));
         EXPECT_EQ(e.editor->COperation->x(), e.operationX);
         EXPECT_EQ(e.editor->COperation->width(), e.operationWidth);
         EXPECT_EQ(e.editor->LDateTime->text(), e.valueLabel);
-        EXPECT_EQ(e.editor->BitBtn1->geometry(), QRect(e.okX, 135, 76, 25));
-        EXPECT_EQ(e.editor->BitBtn2->geometry(), QRect(e.cancelX, 135, 75, 25));
+        EXPECT_EQ(e.editor->BitBtn1->geometry(), QRect(e.okX + dx, 135, 76, 25));
+        EXPECT_EQ(e.editor->BitBtn2->geometry(), QRect(e.cancelX + dx, 135, 75, 25));
         EXPECT_TRUE(e.editor->BitBtn1->isDefault());
     }
     EXPECT_EQ(counter_.DTClock->geometry(), QRect(91, 59, 117, 22));
     EXPECT_EQ(idle_.DTClock->geometry(), QRect(96, 59, 117, 22));
     EXPECT_EQ(battery_.EPercentage->parentWidget(), battery_.AdvSmoothPanel1);
-    EXPECT_EQ(battery_.EPercentage->geometry(), QRect(152, 99, 69, 22));
+    EXPECT_EQ(battery_.EPercentage->geometry(), QRect(152 + (battery_.width() - 245) / 2, 99, 69, 22));
     EXPECT_EQ(battery_.Label1->objectName(), "Label1");
     EXPECT_EQ(counter_.Label2->objectName(), "Label2");
 
