@@ -107,6 +107,10 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     InstallResumeWatch(this, [this] { SystemResumed(); });
     if (context_.platform->systemEvents)
         context_.platform->systemEvents->OnResume([this] { SystemResumed(); });
+    if (NotificationArea* area = context_.platform->notificationArea.get()) {
+        trayAvailable_ = [area] { return area->Available(); };
+        area->OnChange([this] { TrayAvailabilityChanged(); });
+    }
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();
@@ -431,6 +435,12 @@ void TFMain::FormClose()
         BalloonShown = true;
         ShowBalloon(kBalloonTitle, kBackgroundText);
     }
+}
+
+void TFMain::TrayAvailabilityChanged()
+{
+    if (!isVisible() && !TrayAvailable())
+        showMinimized();
 }
 
 void TFMain::HideToTray()

@@ -44,6 +44,8 @@ public:
     // and "/auto" minimize the window instead of hiding it.
     void SetTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
     bool TrayAvailable() const { return trayAvailable_(); }
+    // A tray came or went: without one a hidden window comes back minimized.
+    void TrayAvailabilityChanged();
 
     // Controls, named as the other windows and the tests know them.
     QTableView* SG1 = nullptr;

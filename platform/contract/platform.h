@@ -8,6 +8,7 @@
 #include "platform/contract/idle_time.h"
 #include "platform/contract/local_clock.h"
 #include "platform/contract/message_boxes.h"
+#include "platform/contract/notification_area.h"
 #include "platform/contract/power_control.h"
 #include "platform/contract/power_status.h"
 #include "platform/contract/regional_format.h"
@@ -32,6 +33,8 @@ struct Platform {
     std::unique_ptr<AddressOpener> addressOpener;
     std::unique_ptr<LocalClock> clock;
     std::unique_ptr<SystemEvents> systemEvents;
+    // Set where the back end can tell; otherwise the toolkit's own check.
+    std::unique_ptr<NotificationArea> notificationArea;
     // Set only by the simulated machine; otherwise the user interface
     // supplies the boxes that are really shown.
     std::unique_ptr<MessageBoxes> messageBoxes;

@@ -19,5 +19,6 @@ std::unique_ptr<RegionalFormatSource> CreateRegionalFormatSource();
 std::unique_ptr<AddressOpener> CreateAddressOpener();
 std::unique_ptr<LocalClock> CreateLocalClock();
 std::unique_ptr<SystemEvents> CreateSystemEvents();
+std::unique_ptr<NotificationArea> CreateNotificationArea();
 
 } // namespace quorvane::linux_backend

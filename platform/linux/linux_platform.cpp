@@ -17,6 +17,7 @@ std::unique_ptr<Platform> CreateNativePlatform()
     p->addressOpener = linux_backend::CreateAddressOpener();
     p->clock = linux_backend::CreateLocalClock();
     p->systemEvents = linux_backend::CreateSystemEvents();
+    p->notificationArea = linux_backend::CreateNotificationArea();
     return p;
 }
 

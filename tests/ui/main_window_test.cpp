@@ -232,6 +232,23 @@ TEST_F(MainWindowTest, WithoutNotificationAreaClosingMinimizes)
     EXPECT_EQ(balloons.count(), 0);
 }
 
+TEST_F(MainWindowTest, WhenTheTrayGoesAHiddenWindowComesBackMinimized)
+{
+    Create({"x"});
+    bool tray = true;
+    FMain->SetTrayAvailability([&tray] { return tray; });
+    ShowAndSettle();
+    FMain->close();
+    ASSERT_FALSE(FMain->isVisible());
+    FMain->TrayAvailabilityChanged();
+    EXPECT_FALSE(FMain->isVisible()) << "the tray is still there";
+    tray = false;
+    FMain->TrayAvailabilityChanged();
+    QTest::qWait(20);
+    EXPECT_TRUE(FMain->isVisible());
+    EXPECT_TRUE(FMain->isMinimized());
+}
+
 // Counts the showings of a dialog and closes it at once.
 class DialogCloser : public QObject {
 public:

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/contract/notification_area.h"
+
+class QDBusServiceWatcher;
+
+namespace quorvane::linux_backend {
+
+class BusLink;
+
+// A StatusNotifier watcher on the session bus with a host registered (the
+// panel that shows the items), or else an XEmbed tray. The watcher's answer
+// is kept until its name changes owner or a host comes or goes.
+class LinuxNotificationArea : public QObject, public NotificationArea {
+    Q_OBJECT
+public:
+    explicit LinuxNotificationArea(std::shared_ptr<BusLink> sessionBus);
+    ~LinuxNotificationArea() override;
+    bool Available() override;
+    void OnChange(std::function<void()> changed) override;
+
+private slots:
+    void OnHostsChanged();
+
+private:
+    void Watch();
+    bool HostRegistered();
+
+    std::shared_ptr<BusLink> bus_;
+    std::function<void()> changed_;
+    QDBusServiceWatcher* owner_ = nullptr;
+    std::optional<bool> hostRegistered_;
+    bool watching_ = false;
+};
+
+} // namespace quorvane::linux_backend

@@ -1,0 +1,65 @@
+#include <QDBusVariant>
+#include <gtest/gtest.h>
+
+#include "event_wait.h"
+#include "platform/linux/dbus_link.h"
+#include "platform/linux/tray_presence.h"
+#include "private_bus.h"
+
+namespace quorvane {
+namespace {
+
+using testing::BusKind;
+using testing::PrivateBuses;
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kMock = QStringLiteral("org.freedesktop.DBus.Mock");
+
+std::unique_ptr<linux_backend::LinuxNotificationArea> NewArea()
+{
+    return std::make_unique<linux_backend::LinuxNotificationArea>(
+        std::make_shared<linux_backend::BusLink>(linux_backend::Bus::Session));
+}
+
+// A session bus of the test's own; no X11 display, so only the
+// StatusNotifier watcher can offer a tray.
+TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
+{
+    unsetenv("DISPLAY");
+    PrivateBuses buses;
+    ASSERT_TRUE(buses.Error().empty()) << buses.Error();
+
+    auto area = NewArea();
+    int changes = 0;
+    area->OnChange([&] { ++changes; });
+    EXPECT_FALSE(area->Available()) << "no watcher";
+
+    ASSERT_TRUE(buses.StartMock(BusKind::Session,
+                                {kWatcher.toStdString(), kWatcherPath.toStdString(), kWatcher.toStdString()}, kWatcher))
+        << buses.Error();
+    EXPECT_TRUE(testing::RunEventsUntil([&] { return changes > 0; })) << "the watcher's arrival is heard";
+    buses.Call(BusKind::Session, kWatcher, kWatcherPath, kMock, QStringLiteral("AddProperty"),
+               {kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"), QVariant::fromValue(QDBusVariant(false))});
+    EXPECT_FALSE(area->Available()) << "a watcher without a host shows nothing";
+
+    auto announce = [&](const char* signal, bool registered) {
+        buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered",
+                          registered);
+        const int before = changes;
+        buses.Call(BusKind::Session, kWatcher, kWatcherPath, kMock, QStringLiteral("EmitSignal"),
+                   {kWatcher, QString::fromLatin1(signal), QString(), QVariantList{}});
+        EXPECT_TRUE(testing::RunEventsUntil([&] { return changes > before; })) << signal;
+    };
+    announce("StatusNotifierHostRegistered", true);
+    EXPECT_TRUE(area->Available()) << "a panel registered its host";
+    announce("StatusNotifierHostUnregistered", false);
+    EXPECT_FALSE(area->Available()) << "the panel went away";
+
+    // A fresh look, as at start-up, with a host present.
+    buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered", true);
+    EXPECT_TRUE(NewArea()->Available());
+}
+
+} // namespace
+} // namespace quorvane
