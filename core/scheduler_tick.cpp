@@ -29,22 +29,6 @@ constexpr std::string_view kIdleEnding = " in less then 5 minutes of idle time! 
                                          "keyboard button to reset idle timer.";
 constexpr std::string_view kBatteryEnding = " soon since your battery has less then 20% power!";
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool ContainsNoCase(std::string_view text, std::string_view word)
-{
-    if (word.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        std::size_t j = 0;
-        while (j < word.size() && Fold(text[i + j]) == Fold(word[j]))
-            ++j;
-        if (j == word.size())
-            return true;
-    }
-    return false;
-}
-
 // The flag counts as set only when it reads "1": a cell that lost its flag
 // lets its warning come rather than silencing it for good.
 bool Warned(const std::string& flag) { return flag == "1"; }
@@ -57,7 +41,7 @@ std::int64_t SecondOf(std::int64_t ms) { return FloorDiv(ms, 1000); }
 
 bool ListsDay(const std::string& days, DateTime day)
 {
-    return ContainsNoCase(days, kWeekdayNames[static_cast<std::size_t>(IsoWeekday(day) - 1)]);
+    return ContainsIgnoringCase(days, kWeekdayNames[static_cast<std::size_t>(IsoWeekday(day) - 1)]);
 }
 
 // The moment as the user reads it, the time always shown.

@@ -52,12 +52,29 @@ bool ParseInteger(const std::string& text, std::int64_t& out)
 
 } // namespace
 
+namespace {
+
+char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+} // namespace
+
 std::string LowerCase(std::string text)
 {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = Fold(c);
     return text;
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view word)
+{
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t j = 0;
+        while (j < word.size() && Fold(text[i + j]) == Fold(word[j]))
+            ++j;
+        if (j == word.size())
+            return true;
+    }
+    return false;
 }
 
 int StrToInt(const std::string& text)

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
@@ -17,5 +18,9 @@ int StrToInt(const std::string& text);
 
 // Plain ASCII letter lower-casing; the program's fixed texts are ASCII.
 std::string LowerCase(std::string text);
+
+// Whether word stands anywhere in text, ASCII letters compared without
+// regard to case (weekday names in a clock's Days cell).
+bool ContainsIgnoringCase(std::string_view text, std::string_view word);
 
 } // namespace quorvane

@@ -10,20 +10,6 @@
 namespace quorvane {
 namespace {
 
-char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool ContainsIgnoringCase(std::string_view text, std::string_view word)
-{
-    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        std::size_t j = 0;
-        while (j < word.size() && Fold(text[i + j]) == Fold(word[j]))
-            ++j;
-        if (j == word.size())
-            return true;
-    }
-    return false;
-}
-
 // When a row's clock fires next; its text is made for the winner alone.
 struct Candidate {
     std::int64_t at = 0; // milliseconds
