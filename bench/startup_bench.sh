@@ -10,17 +10,21 @@
 # tray, and shown with its counters running) and 10,000 active clocks.
 # Starts are interleaved program by program; the idle runs put every case
 # beside the minimal program in the same round. Figures are medians.
-#   bench/startup_bench.sh [--quick] [--starts N] [--rounds N] [--idle SECONDS]
+#   bench/startup_bench.sh [--quick] [--starts N] [--rounds N] [--idle SECONDS] [--settle SECONDS]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
-STARTS=9 ROUNDS=3 IDLE=60 SETTLE=10
+# Settling outlasts the one-off work of the first half-minute (Qt expires
+# the pictures its style cached while drawing the first window 30 s later),
+# so that the idle figures are the steady state.
+STARTS=9 ROUNDS=3 IDLE=60 SETTLE=40
 while (($#)); do
   case "$1" in
   --quick) STARTS=3 ROUNDS=1 IDLE=15 SETTLE=5 ;;
   --starts) STARTS=$2 && shift ;;
   --rounds) ROUNDS=$2 && shift ;;
   --idle) IDLE=$2 && shift ;;
+  --settle) SETTLE=$2 && shift ;;
   *)
     sed -n '2,13p' "$0" >&2
     exit 2
@@ -218,6 +222,30 @@ for c in "${CASES[@]}"; do
     fi
   done
   echo "$row|"
+done
+echo
+
+# The goals, each against the minimal program of the same run.
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN {print (v != "-" && limit != "-" && v <= limit) ? "met" : "not met"}'; }
+times() { awk -v m="$1" -v f="$2" 'BEGIN {if (m == "-") print "-"; else print m * f}'; }
+goal() { # text, value, limit
+  echo "| $1 | $2 against at most $3: $(verdict "$2" "$3") |"
+}
+M_CPU=${MED[minimal.CPU_MIN]} M_WAKE=${MED[minimal.WAKE_S]} M_START=${MED[minimal.START_MS]} M_RSS=${MED[minimal.RSS]}
+echo
+echo "| goal | result |"
+echo "|---|---|"
+goal "nothing armed: wake-ups/s" "${MED[empty.WAKE_S]}" 0.05
+goal "nothing armed: CPU per idle minute (ms), at most the minimal's" "${MED[empty.CPU_MIN]}" "$M_CPU"
+goal "20 clocks hidden: wake-ups/s, at most the minimal's" "${MED[clocks20.WAKE_S]}" "$M_WAKE"
+goal "20 clocks hidden: CPU per idle minute (ms), at most 1.3x" "${MED[clocks20.CPU_MIN]}" "$(times "$M_CPU" 1.3)"
+goal "20 clocks shown: CPU per idle minute (ms), at most 2x" "${MED[shown20.CPU_MIN]}" "$(times "$M_CPU" 2)"
+goal "10,000 clocks: CPU per idle minute (ms), at most 30x" "${MED[clocks10000.CPU_MIN]}" "$(times "$M_CPU" 30)"
+for c in empty clocks20 clocks10000; do
+  goal "${LABEL[$c]}: start to window (ms), at most 1.3x" "${MED[$c.START_MS]}" "$(times "$M_START" 1.3)"
+done
+for c in empty clocks20 shown20 clocks10000; do
+  goal "${LABEL[$c]}: RSS (KiB), at most 1.2x" "${MED[$c.RSS]}" "$(times "$M_RSS" 1.2)"
 done
 echo
 printf 'machine: %s cores; 1-minute load average during the run: min %s, median %s, max %s\n' "$(nproc)" \
