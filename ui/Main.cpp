@@ -58,8 +58,7 @@ std::int64_t EpochMilliseconds()
 } // namespace
 
 TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
-    : QWidget(parent), context_(context), arguments_(std::move(arguments)), table_(std::make_unique<ScheduleTable>()),
-      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+    : QWidget(parent), context_(context), arguments_(std::move(arguments)), table_(std::make_unique<ScheduleTable>())
 {
     setWindowTitle(QStringLiteral("Quorvane 1.5"));
     setWindowIcon(ImageList::ApplicationIcon());
@@ -107,10 +106,8 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     InstallResumeWatch(this, [this] { SystemResumed(); });
     if (context_.platform->systemEvents)
         context_.platform->systemEvents->OnResume([this] { SystemResumed(); });
-    if (NotificationArea* area = context_.platform->notificationArea.get()) {
-        trayAvailable_ = [area] { return area->Available(); };
-        area->OnChange([this] { TrayAvailabilityChanged(); });
-    }
+    if (NotificationArea* area = context_.platform->notificationArea.get())
+        TrayIcon1->FollowNotificationArea(*area);
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();
@@ -142,7 +139,8 @@ void TFMain::BuildControls()
     layout->addWidget(BuildToolbar());
     BuildGrid();
     layout->addWidget(SG1, 1);
-    BuildTray();
+    TrayIcon1 = new TrayIcon(*this, imageList1_);
+    ConnectTray();
 }
 
 QWidget* TFMain::BuildToolbar()
@@ -247,40 +245,19 @@ void TFMain::BuildGrid()
     gridViewport_->installEventFilter(this);
 }
 
-void TFMain::BuildTray()
+void TFMain::ConnectTray()
 {
-    TrayIcon1 = new QSystemTrayIcon(ImageList::ApplicationIcon(), this);
-    TrayIcon1->setToolTip(QStringLiteral("Quorvane"));
-    PopupMenu1 = new QMenu(this);
-    QMenu* add = PopupMenu1->addMenu(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Add clock"));
-    connect(add->addAction(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Specific time...")),
-            &QAction::triggered, this, &TFMain::Specifictime1Click);
-    connect(add->addAction(imageList1_.Icon(Image::Counter), QStringLiteral("Counter...")), &QAction::triggered, this,
-            &TFMain::Counter1Click);
-    connect(add->addAction(imageList1_.Icon(Image::IdleTime), QStringLiteral("Idle time...")), &QAction::triggered,
-            this, &TFMain::Idletime1Click);
-    connect(add->addAction(imageList1_.Icon(Image::BatteryPercentage), QStringLiteral("Battery percentage...")),
-            &QAction::triggered, this, &TFMain::Baterypercentage1Click);
-    PopupMenu1->addSeparator();
-    Shutdown1 = PopupMenu1->addAction(imageList1_.Icon(0), QStringLiteral("Shutdown"));
-    Restart1 = PopupMenu1->addAction(imageList1_.Icon(1), QStringLiteral("Restart"));
-    Logoff1 = PopupMenu1->addAction(imageList1_.Icon(2), QStringLiteral("Log off"));
-    Lock1 = PopupMenu1->addAction(imageList1_.Icon(3), QStringLiteral("Lock"));
-    Hibernate1 = PopupMenu1->addAction(imageList1_.Icon(4), QStringLiteral("Hibernate"));
-    PopupMenu1->addSeparator();
-    MenuItem3 = PopupMenu1->addAction(imageList1_.Icon(Image::Exit), QStringLiteral("Exit"));
-    connect(Shutdown1, &QAction::triggered, this, &TFMain::Shutdown1Click);
-    connect(Restart1, &QAction::triggered, this, &TFMain::Restart1Click);
-    connect(Logoff1, &QAction::triggered, this, &TFMain::Logoff1Click);
-    connect(Lock1, &QAction::triggered, this, &TFMain::Lock1Click);
-    connect(Hibernate1, &QAction::triggered, this, &TFMain::Hibernate1Click);
-    connect(MenuItem3, &QAction::triggered, this, &TFMain::MenuItem3Click);
-    TrayIcon1->setContextMenu(PopupMenu1);
-    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // StatusNotifier trays never report a double-click, only a click.
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
-            TrayIcon1DblClick();
-    });
+    connect(TrayIcon1->Specifictime2, &QAction::triggered, this, &TFMain::Specifictime1Click);
+    connect(TrayIcon1->Counter2, &QAction::triggered, this, &TFMain::Counter1Click);
+    connect(TrayIcon1->Idletime2, &QAction::triggered, this, &TFMain::Idletime1Click);
+    connect(TrayIcon1->Batterypercentage1, &QAction::triggered, this, &TFMain::Baterypercentage1Click);
+    connect(TrayIcon1->Shutdown1, &QAction::triggered, this, &TFMain::Shutdown1Click);
+    connect(TrayIcon1->Restart1, &QAction::triggered, this, &TFMain::Restart1Click);
+    connect(TrayIcon1->Logoff1, &QAction::triggered, this, &TFMain::Logoff1Click);
+    connect(TrayIcon1->Lock1, &QAction::triggered, this, &TFMain::Lock1Click);
+    connect(TrayIcon1->Hibernate1, &QAction::triggered, this, &TFMain::Hibernate1Click);
+    connect(TrayIcon1->MenuItem3, &QAction::triggered, this, &TFMain::MenuItem3Click);
+    connect(TrayIcon1, &TrayIcon::ShowWindowAsked, this, &TFMain::TrayIcon1DblClick);
 }
 
 // Selection ------------------------------------------------------------------
@@ -425,30 +402,12 @@ void TFMain::closeEvent(QCloseEvent* event)
 
 void TFMain::FormClose()
 {
-    if (!TrayAvailable()) {
-        // Hidden without a notification area, the window could not be found again.
-        showMinimized();
+    if (!TrayIcon1->HideWindow())
         return;
-    }
-    hide();
     if (!BalloonShown) {
         BalloonShown = true;
-        ShowBalloon(kBalloonTitle, kBackgroundText);
+        TrayIcon1->ShowBalloon(kBalloonTitle, kBackgroundText);
     }
-}
-
-void TFMain::TrayAvailabilityChanged()
-{
-    if (!isVisible() && !TrayAvailable())
-        showMinimized();
-}
-
-void TFMain::HideToTray()
-{
-    if (TrayAvailable())
-        hide();
-    else
-        showMinimized();
 }
 
 void TFMain::showEvent(QShowEvent* event)
@@ -472,7 +431,7 @@ void TFMain::hideEvent(QHideEvent* event)
 void TFMain::AfterFirstShowing()
 {
     if (arguments_.size() == 1 && arguments_.front().toLower() == QStringLiteral("/auto") && !AutoHidden) {
-        HideToTray();
+        TrayIcon1->HideWindow();
         AutoHidden = true;
     }
     if (!AboutShown && arguments_.isEmpty()) {
@@ -480,13 +439,6 @@ void TFMain::AfterFirstShowing()
         AboutShown = true;
         GAboutClick();
     }
-}
-
-void TFMain::ShowBalloon(const QString& title, const QString& text)
-{
-    if (TrayIcon1 && TrayIcon1->isVisible())
-        TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, 1000);
-    emit TrayBalloon(title, text);
 }
 
 // The scheduler ---------------------------------------------------------------
@@ -578,8 +530,8 @@ void TFMain::IdleTimeUnavailable()
     if (idleNoticeShown_)
         return;
     idleNoticeShown_ = true;
-    if (TrayAvailable() && TrayIcon1->isVisible())
-        ShowBalloon(kBalloonTitle, kIdleUnavailableText);
+    if (TrayIcon1->ShowsBalloons())
+        TrayIcon1->ShowBalloon(kBalloonTitle, kIdleUnavailableText);
     else
         context_.boxes->Show(kIdleUnavailableText, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
 }
@@ -593,8 +545,8 @@ void TFMain::TellLater(const std::string& message)
 
 void TFMain::ShowNotice(const std::string& message)
 {
-    if (TrayAvailable() && TrayIcon1->isVisible())
-        ShowBalloon(kBalloonTitle, QString::fromStdString(message));
+    if (TrayIcon1->ShowsBalloons())
+        TrayIcon1->ShowBalloon(kBalloonTitle, QString::fromStdString(message));
     else
         context_.boxes->Show(message, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
 }

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "core/wake_policy.h"
 #include "ui/app_context.h"
 #include "ui/image_list.h"
+#include "ui/tray_icon.h"
 
 class QAction;
 class QLabel;
@@ -26,8 +25,8 @@ class ScheduleTableModel;
 }
 
 // The main window: the schedule table in its grid, the toolbar, the tray
-// icon with its menu and the once-a-second scheduler. Closing it only hides
-// it; the program goes on in the notification area until Exit.
+// icon and the once-a-second scheduler. Closing it only hides it; the
+// program goes on in the notification area until Exit.
 class TFMain : public QWidget {
     Q_OBJECT
 public:
@@ -40,13 +39,6 @@ public:
     quorvane::AppContext& Context() { return context_; }
     const std::string& ListFileName() const { return context_.listFileName; }
 
-    // Whether the desktop offers a notification area; without one, closing
-    // and "/auto" minimize the window instead of hiding it.
-    void SetTrayAvailability(std::function<bool()> available) { trayAvailable_ = std::move(available); }
-    bool TrayAvailable() const { return trayAvailable_(); }
-    // A tray came or went: without one a hidden window comes back minimized.
-    void TrayAvailabilityChanged();
-
     // Controls, named as the other windows and the tests know them.
     QTableView* SG1 = nullptr;
     QObject* gridViewport_ = nullptr;
@@ -56,19 +48,10 @@ public:
     QToolButton* AdvToolBarMenuButton1 = nullptr; // Options...
     QToolButton* GAbout = nullptr;
     QMenu* AddMenu = nullptr;
-    QSystemTrayIcon* TrayIcon1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Shutdown1 = nullptr;
-    QAction* Restart1 = nullptr;
-    QAction* Logoff1 = nullptr;
-    QAction* Lock1 = nullptr;
-    QAction* Hibernate1 = nullptr;
-    QAction* MenuItem3 = nullptr; // Exit
+    // Without a notification area, closing and "/auto" minimize the
+    // window instead of hiding it.
+    quorvane::TrayIcon* TrayIcon1 = nullptr;
     QTimer TimerAlarm;
-
-signals:
-    // A tray balloon was asked for (shown only where there is a tray).
-    void TrayBalloon(const QString& title, const QString& text);
 
 public slots:
     void AdvToolBarButton1Click();
@@ -107,15 +90,13 @@ private:
     void BuildControls();
     QWidget* BuildToolbar();
     void BuildGrid();
-    void BuildTray();
+    void ConnectTray();
     void FormClose();
     void AfterFirstShowing();
-    void HideToTray();
     void UpdateCommands();
     void SelectInView(int row);
     void OnViewRowChanged(int modelRow);
     void ConfirmAndExecute(const char* question, const char* title, const char* name);
-    void ShowBalloon(const QString& title, const QString& text);
     void ArmTimerAlarm(int minimumDelayMs = 0);
     void AfterTick();
     quorvane::TickReaders Readers();
@@ -134,7 +115,6 @@ private:
     std::unique_ptr<quorvane::ScheduleTableModel> model_;
     std::unique_ptr<quorvane::Scheduler> scheduler_;
     std::unique_ptr<quorvane::ArmingWatch> armingWatch_;
-    std::function<bool()> trayAvailable_;
 
     bool AutoHidden = false;
     bool AboutShown = false;

@@ -1,9 +1,14 @@
 #include <QHeaderView>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 
 #include "ui/About.h"
+#include "ui/Addbattery.h"
+#include "ui/Addclock.h"
+#include "ui/Addcounter.h"
+#include "ui/Addidle.h"
 #include "ui_fixture.h"
 
 namespace quorvane::testing {
@@ -148,7 +153,7 @@ TEST_F(MainWindowTest, DeletingTheOnlyClockSavesTheBlankRow)
 }
 
 struct TrayOperation {
-    QAction* TFMain::*item;
+    QAction* TrayIcon::*item;
     const char* title;
     const char* question;
     const char* call;
@@ -157,11 +162,11 @@ struct TrayOperation {
 TEST_F(MainWindowTest, TrayOperationsAskAndRunOnlyOnYes)
 {
     const TrayOperation operations[] = {
-        {&TFMain::Shutdown1, "Shutdown", "Proceed with computer shutdown?", "shutdown"},
-        {&TFMain::Restart1, "Restart", "Proceed with computer restart?", "restart"},
-        {&TFMain::Logoff1, "Log off", "Proceed with log off?", "logoff"},
-        {&TFMain::Lock1, "Lock", "Proceed with lock?", "lock"},
-        {&TFMain::Hibernate1, "Hibernate", "Proceed with hibernate?", "hibernate"},
+        {&TrayIcon::Shutdown1, "Shutdown", "Proceed with computer shutdown?", "shutdown"},
+        {&TrayIcon::Restart1, "Restart", "Proceed with computer restart?", "restart"},
+        {&TrayIcon::Logoff1, "Log off", "Proceed with log off?", "logoff"},
+        {&TrayIcon::Lock1, "Lock", "Proceed with lock?", "lock"},
+        {&TrayIcon::Hibernate1, "Hibernate", "Proceed with hibernate?", "hibernate"},
     };
     Create({"x"});
     FMain->Table().ReplaceDataRows({Clock("kept")});
@@ -170,11 +175,11 @@ TEST_F(MainWindowTest, TrayOperationsAskAndRunOnlyOnYes)
         const std::string asked = std::string("message ") + op.title + "|" + op.question;
         ClearLog();
         Answer("no");
-        (FMain->*op.item)->trigger();
+        (FMain->TrayIcon1->*op.item)->trigger();
         EXPECT_EQ(Events(), std::vector<std::string>{asked});
         ClearLog();
         Answer("yes");
-        (FMain->*op.item)->trigger();
+        (FMain->TrayIcon1->*op.item)->trigger();
         EXPECT_EQ(Events(), (std::vector<std::string>{asked, op.call}));
     }
     EXPECT_EQ(FMain->Table().RowCount(), 2) << "the table is not touched";
@@ -188,8 +193,8 @@ TEST_F(MainWindowTest, TrayOperationThatDidNotHappenIsTold)
     std::ofstream(SimFolder() + "/hibernate_allowed") << "0";
     Answer("yes");
     ClearLog();
-    FMain->Restart1->trigger();
-    FMain->Hibernate1->trigger();
+    FMain->TrayIcon1->Restart1->trigger();
+    FMain->TrayIcon1->Hibernate1->trigger();
     QTest::qWait(20);
     EXPECT_EQ(Events(), (std::vector<std::string>{
                             "message Restart|Proceed with computer restart?",
@@ -205,7 +210,7 @@ TEST_F(MainWindowTest, TrayOperationThatDidNotHappenIsTold)
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
 {
     Create({"x"});
-    QSignalSpy balloons(FMain, &TFMain::TrayBalloon);
+    QSignalSpy balloons(FMain->TrayIcon1, &TrayIcon::Balloon);
     ShowAndSettle();
     FMain->close();
     EXPECT_FALSE(FMain->isVisible());
@@ -223,7 +228,7 @@ TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
 TEST_F(MainWindowTest, WithoutNotificationAreaClosingMinimizes)
 {
     Create({"x"}, /*tray=*/false);
-    QSignalSpy balloons(FMain, &TFMain::TrayBalloon);
+    QSignalSpy balloons(FMain->TrayIcon1, &TrayIcon::Balloon);
     ShowAndSettle();
     FMain->close();
     QTest::qWait(20);
@@ -236,14 +241,14 @@ TEST_F(MainWindowTest, WhenTheTrayGoesAHiddenWindowComesBackMinimized)
 {
     Create({"x"});
     bool tray = true;
-    FMain->SetTrayAvailability([&tray] { return tray; });
+    FMain->TrayIcon1->SetAvailability([&tray] { return tray; });
     ShowAndSettle();
     FMain->close();
     ASSERT_FALSE(FMain->isVisible());
-    FMain->TrayAvailabilityChanged();
+    FMain->TrayIcon1->AvailabilityChanged();
     EXPECT_FALSE(FMain->isVisible()) << "the tray is still there";
     tray = false;
-    FMain->TrayAvailabilityChanged();
+    FMain->TrayIcon1->AvailabilityChanged();
     QTest::qWait(20);
     EXPECT_TRUE(FMain->isVisible());
     EXPECT_TRUE(FMain->isMinimized());
@@ -295,6 +300,40 @@ TEST_P(StartArguments, SoleAutoHidesOnceInAnyCase)
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartArguments, ::testing::Values("/auto", "/AUTO", "/Auto"));
 
+QStringList MenuTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+TEST_F(MainWindowTest, TrayMenuHoldsItsItemsInOrderAndAddsEachKind)
+{
+    Create({"x"});
+    TrayIcon& tray = *FMain->TrayIcon1;
+    ASSERT_EQ(tray.contextMenu(), tray.PopupMenu1);
+    EXPECT_EQ(MenuTexts(*tray.PopupMenu1),
+              (QStringList{"Add clock", "-", "Shutdown", "Restart", "Log off", "Lock", "Hibernate", "-", "Exit"}));
+    const QMenu* add = tray.PopupMenu1->actions().front()->menu();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(MenuTexts(*add),
+              (QStringList{"Specific time...", "Counter...", "Idle time...", "Battery percentage..."}));
+    const std::pair<QAction*, QDialog*> adds[] = {
+        {tray.Specifictime2, FClock},
+        {tray.Counter2, FCounter},
+        {tray.Idletime2, FIdleTime},
+        {tray.Batterypercentage1, FBattery},
+    };
+    for (const auto& [item, editor] : adds) {
+        SCOPED_TRACE(item->text().toStdString());
+        ASSERT_TRUE(add->actions().contains(item));
+        DialogCloser closer(editor);
+        item->trigger();
+        EXPECT_EQ(closer.shown, 1);
+    }
+}
+
 TEST_F(MainWindowTest, AutoWithoutNotificationAreaMinimizes)
 {
     Create({"/auto"}, /*tray=*/false);
@@ -344,7 +383,7 @@ TEST_F(MainWindowTest, TicksCountDownShowTheNextClockAndTellOnceOfMissingIdleTim
 {
     std::ofstream(SimFolder() + "/idle_ms") << "unreadable";
     Create({"x"});
-    QSignalSpy balloons(FMain, &TFMain::TrayBalloon);
+    QSignalSpy balloons(FMain->TrayIcon1, &TrayIcon::Balloon);
     RowCells counter = Clock("counter");
     counter[Occurrence] = "Count timer";
     counter[KindCode] = "14";

@@ -43,7 +43,7 @@ protected:
     void Create(const QStringList& arguments, bool tray = true)
     {
         CreateForms(context_, arguments);
-        FMain->SetTrayAvailability([tray] { return tray; });
+        FMain->TrayIcon1->SetAvailability([tray] { return tray; });
     }
 
     std::string AppFolder() const { return (dir_.path() + "/app").toStdString(); }

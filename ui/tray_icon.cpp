@@ -1,0 +1,82 @@
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+
+#include "platform/contract/notification_area.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kBalloonMs = 1000;
+
+} // namespace
+
+TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
+    : QSystemTrayIcon(ImageList::ApplicationIcon(), &window), window_(&window),
+      available_([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+{
+    setToolTip(QStringLiteral("Quorvane"));
+    PopupMenu1 = new QMenu(&window);
+    QMenu* add = PopupMenu1->addMenu(images.Icon(Image::SpecificTime), QStringLiteral("Add clock"));
+    Specifictime2 = add->addAction(images.Icon(Image::SpecificTime), QStringLiteral("Specific time..."));
+    Counter2 = add->addAction(images.Icon(Image::Counter), QStringLiteral("Counter..."));
+    Idletime2 = add->addAction(images.Icon(Image::IdleTime), QStringLiteral("Idle time..."));
+    Batterypercentage1 = add->addAction(images.Icon(Image::BatteryPercentage), QStringLiteral("Battery percentage..."));
+    PopupMenu1->addSeparator();
+    Shutdown1 = PopupMenu1->addAction(images.Icon(0), QStringLiteral("Shutdown"));
+    Restart1 = PopupMenu1->addAction(images.Icon(1), QStringLiteral("Restart"));
+    Logoff1 = PopupMenu1->addAction(images.Icon(2), QStringLiteral("Log off"));
+    Lock1 = PopupMenu1->addAction(images.Icon(3), QStringLiteral("Lock"));
+    Hibernate1 = PopupMenu1->addAction(images.Icon(4), QStringLiteral("Hibernate"));
+    PopupMenu1->addSeparator();
+    MenuItem3 = PopupMenu1->addAction(images.Icon(Image::Exit), QStringLiteral("Exit"));
+    setContextMenu(PopupMenu1);
+    connect(this, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // StatusNotifier trays never report a double-click, only a click.
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            emit ShowWindowAsked();
+    });
+}
+
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::FollowNotificationArea(NotificationArea& area)
+{
+    available_ = [&area] { return area.Available(); };
+    // The area may report a change after this icon is gone.
+    area.OnChange([tray = QPointer<TrayIcon>(this)] {
+        if (tray)
+            tray->AvailabilityChanged();
+    });
+}
+
+void TrayIcon::AvailabilityChanged()
+{
+    if (window_ && !window_->isVisible() && !Available())
+        window_->showMinimized();
+}
+
+void TrayIcon::ShowBalloon(const QString& title, const QString& text)
+{
+    if (isVisible())
+        showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+    emit Balloon(title, text);
+}
+
+bool TrayIcon::HideWindow()
+{
+    if (!window_)
+        return false;
+    if (!Available()) {
+        // Hidden without a notification area, the window could not be found again.
+        window_->showMinimized();
+        return false;
+    }
+    window_->hide();
+    return true;
+}
+
+} // namespace quorvane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <functional>
+
+#include "ui/image_list.h"
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace quorvane {
+
+class NotificationArea;
+
+// The main window's icon in the notification area, with its menu. It knows
+// whether the desktop shows it, and so where a hidden window can be found
+// again: without a tray the window is minimized instead of hidden. What the
+// menu items do is the window's affair.
+class TrayIcon : public QSystemTrayIcon {
+    Q_OBJECT
+public:
+    TrayIcon(QWidget& window, const ImageList& images);
+    ~TrayIcon() override;
+
+    // Whether the desktop offers a notification area. By default Qt's
+    // answer; a platform's own watch, when it has one, is followed instead.
+    void SetAvailability(std::function<bool()> available) { available_ = std::move(available); }
+    void FollowNotificationArea(NotificationArea& area);
+    bool Available() const { return available_(); }
+    // A tray came or went: without one a hidden window comes back minimized.
+    void AvailabilityChanged();
+
+    // A balloon can be seen: the icon is shown on a desktop that shows it.
+    bool ShowsBalloons() const { return Available() && isVisible(); }
+    void ShowBalloon(const QString& title, const QString& text);
+
+    // Hides the window, or minimizes it where it could not be found again;
+    // true when it was hidden.
+    bool HideWindow();
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Specifictime2 = nullptr;
+    QAction* Counter2 = nullptr;
+    QAction* Idletime2 = nullptr;
+    QAction* Batterypercentage1 = nullptr;
+    QAction* Shutdown1 = nullptr;
+    QAction* Restart1 = nullptr;
+    QAction* Logoff1 = nullptr;
+    QAction* Lock1 = nullptr;
+    QAction* Hibernate1 = nullptr;
+    QAction* MenuItem3 = nullptr; // Exit
+
+signals:
+    // A balloon was asked for (shown only where there is a tray).
+    void Balloon(const QString& title, const QString& text);
+    // A click or a double-click on the icon.
+    void ShowWindowAsked();
+
+private:
+    QPointer<QWidget> window_;
+    std::function<bool()> available_;
+};
+
+} // namespace quorvane
