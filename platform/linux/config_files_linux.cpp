@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/linux/write_all.h"
+
 namespace quorvane::linux_backend {
 
 std::optional<std::string> ConfigHome()
@@ -27,20 +29,6 @@ std::optional<std::string> ConfigHome()
 
 namespace {
 
-bool WriteAll(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 void SyncFolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -60,7 +48,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& content, un
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, content) && fsync(fd) == 0;
+    const bool written = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, content, ::write) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/linux/linux_backends.h"
+#include "platform/linux/write_all.h"
 
 namespace quorvane::linux_backend {
 namespace {
@@ -52,20 +53,6 @@ std::optional<uid_t> PeerUser(int fd)
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return std::nullopt;
     return credentials.uid;
-}
-
-bool WriteAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // One accepted connection: reads the request to its end, answers, closes.
@@ -212,7 +199,7 @@ public:
             error = "The program that answers as Quorvane belongs to another user.";
             return std::nullopt;
         }
-        if (!WriteAll(fd, request) || ::shutdown(fd, SHUT_WR) != 0) {
+        if (!WriteAll(fd, request, SendWithoutSignal) || ::shutdown(fd, SHUT_WR) != 0) {
             error = "Quorvane is running but does not take the request: " + Words(errno) + ".";
             ::close(fd);
             return std::nullopt;
