@@ -5,10 +5,8 @@ set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 export LC_ALL=C
-bom=$'\xef\xbb\xbf'
-printf '%s%s' "$bom" $'0,"Count timer<P align=""center""></P>",00:00:05,"",5,14,1,Shutdown,00:00:05,2026-12-15 04:00:00,0\r\n' \
-  >"$APP/operations.list"
-printf '%s%s' "$bom" $'"","","","","","","","","","",""\r\n' >"$WORK/expected.list"
+e2e_write_list "$APP/operations.list" "$(e2e_counter_line 0 00:00:05 '""' Shutdown)"
+e2e_write_list "$WORK/expected.list" "$E2E_BLANK_LINE"
 
 e2e_start /auto
 e2e_wait_for_log "shutdown" 10

@@ -10,9 +10,7 @@ mv "$APP/quorvane" "$ODD/quorvane"
 APP=$ODD
 # A counter due in 5 seconds, read from that folder and then removed there.
 export LC_ALL=C
-bom=$'\xef\xbb\xbf'
-printf '%s%s' "$bom" $'0,"Count timer<P align=""center""></P>",00:00:05,"",5,14,1,Lock,00:00:05,2026-12-15 04:00:00,0\r\n' \
-  >"$APP/operations.list"
+e2e_write_list "$APP/operations.list" "$(e2e_counter_line 0 00:00:05 '""' Lock)"
 e2e_start
 e2e_wait_for_log "lock" 15
 e2e_signal_and_wait TERM

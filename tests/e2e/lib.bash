@@ -20,6 +20,43 @@ e2e_cleanup() {
   rm -rf "$WORK"
 }
 
+# Schedule files as the program writes them: a UTF-8 byte-order mark, then
+# one line per clock ending in CR LF.
+# e2e_write_list FILE LINE... writes FILE with those lines.
+e2e_write_list() {
+  local file=$1
+  shift
+  {
+    printf '\xef\xbb\xbf'
+    printf '%s\r\n' "$@"
+  } >"$file"
+}
+
+# The moment of the epoch second $1 as a clock's cell holds it (C locale).
+e2e_moment() {
+  date -d "@$1" '+%Y-%m-%d %H:%M:%S'
+}
+
+# A once clock's line: operation image $1, moment $2 (from e2e_moment),
+# comment cell $3 as written (quoted or not), active flag $4 (1 or 0),
+# operation name $5.
+e2e_once_line() {
+  local image=$1 moment=$2 comment=$3 active=$4 operation=$5
+  printf '%s,"Once<P align=""center""></P>",%s,%s,%s,11,%s,%s,%s,"",0' \
+    "$image" "$moment" "$comment" $((active ? 5 : 6)) "$active" "$operation" "$moment"
+}
+
+# An active counter's line: operation image $1, span $2 (hh:mm:ss), comment
+# cell $3 as written, operation name $4.
+e2e_counter_line() {
+  local image=$1 span=$2 comment=$3 operation=$4
+  printf '%s,"Count timer<P align=""center""></P>",%s,%s,5,14,1,%s,%s,2026-12-15 04:00:00,0' \
+    "$image" "$span" "$comment" "$operation" "$span"
+}
+
+# The line of the blank row that an empty table keeps.
+E2E_BLANK_LINE='"","","","","","","","","","",""'
+
 # Starts the copy with the arguments given (default /auto, so that no About
 # dialog waits) and keeps its pid in PID.
 e2e_start() {

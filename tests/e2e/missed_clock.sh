@@ -7,10 +7,10 @@ source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 export LC_ALL=C
 target=$(($(date +%s) + 20))
-moment=$(date -d "@$target" '+%Y-%m-%d %H:%M:%S')
-bom=$'\xef\xbb\xbf'
-printf '%s0,"Once<P align=""center""></P>",%s,"nightly",5,11,1,Shutdown,%s,"",0\r\n' "$bom" "$moment" "$moment" >"$APP/operations.list"
-printf '%s0,"Once<P align=""center""></P>",%s,nightly,6,11,0,Shutdown,%s,"",0\r\n' "$bom" "$moment" "$moment" >"$WORK/expected.list"
+moment=$(e2e_moment "$target")
+e2e_write_list "$APP/operations.list" "$(e2e_once_line 0 "$moment" '"nightly"' 1 Shutdown)"
+# Marked inactive, and the comment written as the program writes it.
+e2e_write_list "$WORK/expected.list" "$(e2e_once_line 0 "$moment" nightly 0 Shutdown)"
 
 e2e_start /auto
 e2e_wait_for_log "enable-shutdown-privilege" 10

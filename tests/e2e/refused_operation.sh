@@ -6,10 +6,8 @@ set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 export LC_ALL=C
-bom=$'\xef\xbb\xbf'
-printf '%s%s' "$bom" $'1,"Count timer<P align=""center""></P>",00:00:02,"updates",5,14,1,Restart,00:00:02,2026-12-15 04:00:00,0\r\n' \
-  >"$APP/operations.list"
-printf '%s%s' "$bom" $'"","","","","","","","","","",""\r\n' >"$WORK/expected.list"
+e2e_write_list "$APP/operations.list" "$(e2e_counter_line 1 00:00:02 '"updates"' Restart)"
+e2e_write_list "$WORK/expected.list" "$E2E_BLANK_LINE"
 echo "restart the system asks for an administrator's permission" >"$SIM/fail"
 
 e2e_start /auto

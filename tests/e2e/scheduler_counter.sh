@@ -8,11 +8,9 @@ e2e_setup
 export LC_ALL=C
 
 other_day=$(LC_ALL=C date -d tomorrow +%A)
-bom=$'\xef\xbb\xbf'
-counter_line=$'3,"Count timer<P align=""center""></P>",00:00:05,"",5,14,1,Lock,00:00:05,2026-12-15 04:00:00,0\r\n'
-daily_line="3,\"Daily<P align=\"\"center\"\"></P>\",Each $other_day at 12:30:00,Weekly,5,11,1,Lock,12:30:00,$other_day,0"$'\r\n'
-printf '%s%s%s' "$bom" "$counter_line" "$daily_line" >"$APP/operations.list"
-printf '%s%s' "$bom" "$daily_line" >"$WORK/expected.list"
+daily_line="3,\"Daily<P align=\"\"center\"\"></P>\",Each $other_day at 12:30:00,Weekly,5,11,1,Lock,12:30:00,$other_day,0"
+e2e_write_list "$APP/operations.list" "$(e2e_counter_line 3 00:00:05 '""' Lock)" "$daily_line"
+e2e_write_list "$WORK/expected.list" "$daily_line"
 
 start=$(date +%s%N)
 e2e_start

@@ -6,12 +6,12 @@ set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 
-printf '\xef\xbb\xbfx,Once,,,5,11,1,Shutdown,,,0\r\n' >"$APP/operations.list"
+e2e_write_list "$APP/operations.list" 'x,Once,,,5,11,1,Shutdown,,,0'
 RC=0
 "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
 [[ $RC == 0 ]] || { echo "FAIL: a load error ended the program with $RC" >&2; exit 1; }
 e2e_expect_log "message quorvane|'x' is not a valid integer value.\\nIn \"$APP/operations.list\", line 1."
-cmp <(printf '\xef\xbb\xbfx,Once,,,5,11,1,Shutdown,,,0\r\n') "$APP/operations.list"
+cmp <(e2e_write_list /dev/stdout 'x,Once,,,5,11,1,Shutdown,,,0') "$APP/operations.list"
 rm "$APP/operations.list"
 
 # The folder is held by another process (another user's instance, say):
