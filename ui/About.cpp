@@ -8,6 +8,7 @@
 
 #include "ui/about_addresses.h"
 #include "ui/image_list.h"
+#include "ui/palette_follower.h"
 #include "ui/shaded_panel.h"
 
 using namespace quorvane;
@@ -47,9 +48,8 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     link.setPixelSize(16);
     link.setUnderline(true);
     Label2->setFont(link);
-    QPalette navy = Label2->palette();
-    navy.setColor(QPalette::WindowText, ReadableOn(QColor(0, 0, 128), panel->Shades(), navy));
-    Label2->setPalette(navy);
+    FollowPalette(*Label2, QPalette::WindowText,
+                  [panel] { return ReadableOn(QColor(0, 0, 128), panel->Shades(), panel->palette()); });
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setAlignment(Qt::AlignCenter);
     Label2->installEventFilter(this);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -180,13 +179,7 @@ QWidget* TFMain::BuildToolbar()
     row->setContentsMargins(2, 0, 2, 1);
     row->setSpacing(0);
     row->addWidget(new ToolbarGroup(*pager, QStringLiteral("Clock"), {AdvToolBarButton1, GEdit, GDelete}));
-    auto* divider = new QFrame(pager);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::WindowText, pager->Shades().line);
-    divider->setPalette(line);
-    row->addWidget(divider);
+    row->addWidget(new ToolbarDivider(*pager));
     row->addWidget(new ToolbarGroup(*pager, QStringLiteral("Info"), {AdvToolBarMenuButton1, GAbout}));
     row->addStretch(1);
     return pager;

@@ -6,6 +6,8 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "ui/palette_follower.h"
+
 namespace quorvane {
 namespace {
 
@@ -84,6 +86,13 @@ QRect ToolbarGroup::CaptionRect() const
 {
     const int top = ToolbarButton::kHeight - 1;
     return {0, top, width(), height() - top};
+}
+
+ToolbarDivider::ToolbarDivider(ShadedPanel& panel) : QFrame(&panel)
+{
+    setFrameShape(QFrame::VLine);
+    setFrameShadow(QFrame::Plain);
+    FollowPalette(*this, QPalette::WindowText, [&panel] { return panel.Shades().line; });
 }
 
 void ToolbarGroup::paintEvent(QPaintEvent*)

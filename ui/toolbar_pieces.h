@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFrame>
 #include <QToolButton>
 #include <QWidget>
 #include <initializer_list>
@@ -45,6 +46,13 @@ protected:
 private:
     const ShadedPanel& panel_;
     QString caption_;
+};
+
+// The line between two toolbars, in the panel's line colour.
+class ToolbarDivider : public QFrame {
+    Q_OBJECT
+public:
+    explicit ToolbarDivider(ShadedPanel& panel);
 };
 
 } // namespace quorvane

@@ -70,6 +70,35 @@ TEST_F(DesktopLookTest, PanelTextsKeepTheirContrastInLightAndDarkThemes)
     }
 }
 
+// Colours worked out from the palette follow a desktop that switches
+// between light and dark while the windows exist.
+TEST_F(DesktopLookTest, PanelColoursFollowTheDesktopSwitchingBetweenLightAndDark)
+{
+    Create({"x"});
+    auto* pager = FMain->findChild<ShadedPanel*>("AdvToolBarPager1");
+    ASSERT_NE(pager, nullptr);
+    auto* divider = pager->findChild<ToolbarDivider*>();
+    ASSERT_NE(divider, nullptr);
+    FMain->show();
+    const auto dividerPixel = [divider] { return PixelOf(*divider, divider->rect().center()); };
+    const QColor lightLine = pager->Shades().line;
+    EXPECT_EQ(dividerPixel(), lightLine);
+    const QColor navy(0, 0, 128);
+    EXPECT_EQ(FAbout->Label2->palette().color(QPalette::WindowText), navy);
+    {
+        DarkTheme dark;
+        // The desktop's change reaches the widgets through the event loop.
+        QApplication::processEvents();
+        ExpectReadablePanels("switched to dark");
+        EXPECT_NE(pager->Shades().line, lightLine);
+        EXPECT_EQ(dividerPixel(), pager->Shades().line);
+    }
+    QApplication::processEvents();
+    ExpectReadablePanels("switched back to light");
+    EXPECT_EQ(dividerPixel(), lightLine);
+    EXPECT_EQ(FAbout->Label2->palette().color(QPalette::WindowText), navy);
+}
+
 TEST_F(DesktopLookTest, ToolbarIs45PixelsHighWithWholeCaptions)
 {
     Create({"x"});
