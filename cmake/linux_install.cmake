@@ -66,8 +66,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The pictures are SVG, drawn by Qt's SVG plug-ins, which no linked library
-# names.
+# Our own pictures are built in as pixels, but the desktop's icon themes,
+# whose operation icons the menus take, are mostly SVG, drawn by Qt's SVG
+# plug-ins, which no linked library names.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Power and session calls go to logind; without it the program can only warn.

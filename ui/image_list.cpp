@@ -2,23 +2,9 @@
 
 #include <QString>
 
-static void InitialiseIconResources()
-{
-    // The artwork is compiled into this static library; its registration
-    // must be called for by name.
-    Q_INIT_RESOURCE(quorvane);
-}
+#include "ui/picture_icon.h"
 
 namespace quorvane {
-namespace {
-
-QIcon OwnIcon(const char* name)
-{
-    InitialiseIconResources();
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)));
-}
-
-} // namespace
 
 ImageList::ImageList()
 {
@@ -45,7 +31,7 @@ ImageList::ImageList()
     const QString theme = QIcon::themeName();
     const bool desktopTheme = !theme.isEmpty() && theme != QLatin1String("hicolor");
     for (int i = 0; i < Image::Count; ++i) {
-        const QIcon own = OwnIcon(entries[i].own);
+        const QIcon own = PictureIcon(entries[i].own);
         icons_[i] = entries[i].theme && desktopTheme ? QIcon::fromTheme(QLatin1String(entries[i].theme), own) : own;
     }
 }
@@ -57,8 +43,8 @@ QIcon ImageList::Icon(int index) const
     return icons_[index];
 }
 
-QIcon ImageList::ToolbarIcon(const char* name) { return OwnIcon(name); }
+QIcon ImageList::ToolbarIcon(const char* name) { return PictureIcon(name); }
 
-QIcon ImageList::ApplicationIcon() { return OwnIcon("quorvane"); }
+QIcon ImageList::ApplicationIcon() { return PictureIcon("quorvane"); }
 
 } // namespace quorvane
