@@ -19,12 +19,30 @@ constexpr int kBoxIndent = 10;
 
 } // namespace
 
-TFOptions::TFOptions(AppContext& context, QWidget* parent) : QDialog(parent), context_(context)
+TFOptions::TFOptions(AppContext& context, QWidget* parent)
+    : QDialog(parent), context_(context),
+      // At creation, so that a setting that cannot be read ends the start.
+      readAtCreation_(ReadOptions(*context_.platform->settings, *context_.platform->startAtLogon))
 {
     setWindowTitle(QStringLiteral("Options"));
     setModal(true);
     // The editors' window, font and panel, at this dialog's fixed size.
-    ShadedPanel* AdvSmoothPanel1 = SetUpEditorWindow(*this, kClientWidth, kClientHeight);
+    panel_ = SetUpEditorWindow(*this, kClientWidth, kClientHeight);
+}
+
+void TFOptions::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
+void TFOptions::EnsureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    ShadedPanel* AdvSmoothPanel1 = panel_;
 
     AdvGroupBox1 = new QGroupBox(QStringLiteral("Startup && warnings"), AdvSmoothPanel1);
     AdvGroupBox1->setGeometry(8, 4, kClientWidth - 16, 78);
@@ -49,9 +67,8 @@ TFOptions::TFOptions(AppContext& context, QWidget* parent) : QDialog(parent), co
     connect(BitBtn1, &QPushButton::clicked, this, &TFOptions::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject); // Escape too
 
-    const OptionsState state = ReadOptions(*context_.platform->settings, *context_.platform->startAtLogon);
-    CStartWithWin->setChecked(state.startWithWindows);
-    CWarn->setChecked(state.warn);
+    CStartWithWin->setChecked(readAtCreation_.startWithWindows);
+    CWarn->setChecked(readAtCreation_.warn);
 }
 
 void TFOptions::BitBtn1Click()

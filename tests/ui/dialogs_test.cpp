@@ -42,6 +42,12 @@ TEST_F(DialogTest, OptionsAreReadOnceAndOnlyOkWrites)
     platform_->startAtLogon->Register("/old/place/quorvane");
     Create({"x"});
     TFOptions& options = *FOptions;
+    // The controls are built at the first showing, with what was read at
+    // creation: later changes are not shown.
+    EXPECT_EQ(options.CWarn, nullptr);
+    platform_->startAtLogon->Unregister();
+    options.EnsureBuilt();
+    platform_->startAtLogon->Register("/old/place/quorvane");
     EXPECT_EQ(options.windowTitle(), "Options");
     // The Linux build names the Linux thing.
     EXPECT_EQ(options.CStartWithWin->text(), "Start at logon");
