@@ -24,7 +24,7 @@ NOBODY=(setpriv --reuid=nobody --regid=nogroup --clear-groups
 expect_refusal() {
   local folder=$1
   [[ $RC == 255 ]] || { echo "FAIL: ended with $RC, not 255" >&2; cat "$SIM/calls.log" "$WORK/stderr" >&2; exit 1; }
-  e2e_expect_log "message Quorvane - access denied|Please run the application as Administrator or ask your Administrator to give you read/write permisions on \"$folder/\" folder."
+  e2e_expect_log "message Quorvane - access denied|Please ask your administrator to give you read/write permisions on \"$folder/\" folder."
   if grep -q '^enable-shutdown-privilege$' "$SIM/calls.log"; then
     echo "FAIL: the main window was made before the refusal" >&2
     exit 1

@@ -15,6 +15,7 @@
 #include "ui/form_creation.h"
 #include "ui/instance_requests.h"
 #include "ui/qt_message_boxes.h"
+#include "ui/system_texts.h"
 
 using namespace quorvane;
 
@@ -91,9 +92,7 @@ int main(int argc, char* argv[])
 
         const std::string folder = context.dataFolder.empty() ? Separator() : context.dataFolder;
         if (!platform->folderAccess->CanAccessFolder(folder, kGenericRead | kGenericWrite)) {
-            context.boxes->Show("Please run the application as Administrator or ask your Administrator to give you "
-                                "read/write permisions on \"" +
-                                    context.dataFolder + Separator() + "\" folder.",
+            context.boxes->Show(texts::FolderAccessDeniedText(context.dataFolder + Separator()),
                                 "Quorvane - access denied", MessageIcon::Error, MessageButtons::Ok);
             return -1;
         }
