@@ -234,6 +234,7 @@ void TFMain::BuildGrid()
         UpdateCommands();
     });
     connect(model_.get(), &ScheduleTableModel::ClocksChanged, this, &TFMain::UpdateCommands);
+    model_->SetRowsInSight([grid = QPointer<QTableView>(SG1)] { return RowsInSight(grid); });
     gridViewport_ = SG1->viewport();
     gridViewport_->installEventFilter(this);
 }

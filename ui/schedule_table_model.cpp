@@ -1,5 +1,10 @@
 #include "ui/schedule_table_model.h"
 
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <climits>
+
 namespace quorvane {
 namespace {
 
@@ -63,6 +68,8 @@ Qt::ItemFlags ScheduleTableModel::flags(const QModelIndex& index) const
 
 void ScheduleTableModel::BeginReset()
 {
+    // Resetting tells the grid of every cell.
+    DropGathered();
     ++restructuring_;
     beginResetModel();
 }
@@ -74,8 +81,11 @@ void ScheduleTableModel::EndReset()
     emit ClocksChanged();
 }
 
+// Cells gathered before rows come or go are announced while their model
+// rows still name them.
 void ScheduleTableModel::BeginInsertRows(int first, int last)
 {
+    AnnounceGathered();
     ++restructuring_;
     beginInsertRows({}, ModelRow(first), ModelRow(last));
 }
@@ -89,6 +99,7 @@ void ScheduleTableModel::EndInsertRows()
 
 void ScheduleTableModel::BeginRemoveRows(int first, int last)
 {
+    AnnounceGathered();
     ++restructuring_;
     beginRemoveRows({}, ModelRow(first), ModelRow(last));
 }
@@ -103,6 +114,10 @@ void ScheduleTableModel::EndRemoveRows()
 void ScheduleTableModel::SetShown(bool shown)
 {
     shown_ = shown;
+    if (!shown_ && !gathered_.empty()) {
+        cellsChangedUnseen_ = true;
+        DropGathered();
+    }
     if (!shown_ || !cellsChangedUnseen_)
         return;
     cellsChangedUnseen_ = false;
@@ -120,8 +135,7 @@ void ScheduleTableModel::CellChanged(int column, int row)
     // of all its cells when it is shown again.
     if (column < kFirstHiddenColumn) {
         if (shown_) {
-            const QModelIndex at = index(ModelRow(row), column);
-            emit dataChanged(at, at);
+            Gather(ModelRow(row), column);
         } else {
             cellsChangedUnseen_ = true;
         }
@@ -131,5 +145,58 @@ void ScheduleTableModel::CellChanged(int column, int row)
 }
 
 void ScheduleTableModel::SelectionChanged(int row) { emit SelectedRowChanged(row); }
+
+// A tick rewrites thousands of counter cells; one announcement after it,
+// of the few on the screen, spares the grid a signal and a repaint per cell.
+void ScheduleTableModel::Gather(int modelRow, int column)
+{
+    if (!announcementPosted_) {
+        announcementPosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                announcementPosted_ = false;
+                AnnounceGathered();
+            },
+            Qt::QueuedConnection);
+    }
+    if (!sightRead_) {
+        sightRead_ = true;
+        sight_ = rowsInSight_ ? rowsInSight_() : std::pair<int, int>{0, INT_MAX};
+    }
+    if (modelRow >= sight_.first && modelRow <= sight_.second)
+        gathered_.emplace_back(modelRow, column);
+}
+
+void ScheduleTableModel::AnnounceGathered()
+{
+    sightRead_ = false;
+    if (gathered_.empty())
+        return;
+    std::vector<std::pair<int, int>> cells;
+    cells.swap(gathered_);
+    std::sort(cells.begin(), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    for (const auto& [row, column] : cells) {
+        const QModelIndex at = index(row, column);
+        emit dataChanged(at, at);
+    }
+}
+
+void ScheduleTableModel::DropGathered()
+{
+    gathered_.clear();
+    sightRead_ = false;
+}
+
+std::pair<int, int> RowsInSight(const QTableView* grid)
+{
+    const int rows = grid && grid->model() ? grid->model()->rowCount() : 0;
+    const int first = rows > 0 ? grid->rowAt(0) : -1;
+    if (first < 0)
+        return {0, -1};
+    const int last = grid->rowAt(grid->viewport()->height() - 1);
+    return {first, last < 0 ? rows - 1 : last};
+}
 
 } // namespace quorvane

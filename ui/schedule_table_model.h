@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/schedule_table.h"
 #include "ui/image_list.h"
+
+class QTableView;
 
 namespace quorvane {
 
@@ -28,6 +33,14 @@ public:
     // once. Starts hidden.
     void SetShown(bool shown);
 
+    // The first and last model rows that the grid has on the screen (an
+    // empty range when none). While shown, the cells that change during an
+    // event are announced once after it, and only those in these rows: the
+    // grid reads the others afresh when they scroll into sight. Unset, every
+    // row counts as in sight.
+    using RowsInSight = std::function<std::pair<int, int>()>;
+    void SetRowsInSight(RowsInSight rowsInSight) { rowsInSight_ = std::move(rowsInSight); }
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -50,12 +63,27 @@ private:
     void EndRemoveRows() override;
     void CellChanged(int column, int row) override;
     void SelectionChanged(int row) override;
+    void Gather(int modelRow, int column);
+    // Emits the gathered cells' changes, each once.
+    void AnnounceGathered();
+    void DropGathered();
 
     ScheduleTable& table_;
     const ImageList& images_;
     int restructuring_ = 0;
     bool shown_ = false;
     bool cellsChangedUnseen_ = false;
+    RowsInSight rowsInSight_;
+    // Read at the first change after an announcement; rows that scroll
+    // into sight meanwhile are painted afresh anyway.
+    std::pair<int, int> sight_{0, -1};
+    bool sightRead_ = false;
+    bool announcementPosted_ = false;
+    std::vector<std::pair<int, int>> gathered_; // model row, column
 };
+
+// The first and last model rows that the grid shows on the screen; an empty
+// range for no grid or none.
+std::pair<int, int> RowsInSight(const QTableView* grid);
 
 } // namespace quorvane

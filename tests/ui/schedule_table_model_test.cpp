@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -22,19 +23,82 @@ protected:
     ScheduleTableModel model_{table_, images_};
     QSignalSpy changes_{&model_, &QAbstractItemModel::dataChanged};
     QSignalSpy clocks_{&model_, &ScheduleTableModel::ClocksChanged};
+
+    // The model rows of the announced cells, in order, as (row, column).
+    std::vector<std::pair<int, int>> Announced() const
+    {
+        std::vector<std::pair<int, int>> cells;
+        for (const QList<QVariant>& change : changes_) {
+            const QModelIndex first = change.at(0).toModelIndex();
+            EXPECT_EQ(first, change.at(1).toModelIndex()) << "one cell per announcement";
+            cells.emplace_back(first.row(), first.column());
+        }
+        return cells;
+    }
 };
 
-TEST_F(ScheduleTableModelTest, AShownGridHearsOfEachShownCellItsTextReadsAfresh)
+using Cells = std::vector<std::pair<int, int>>;
+
+TEST_F(ScheduleTableModelTest, AShownGridHearsOnceAfterTheEventOfEachChangedShownCell)
 {
     model_.SetShown(true);
     table_.SetCell(Schedule, 2, "00:19:59");
-    ASSERT_EQ(changes_.count(), 1);
-    EXPECT_EQ(changes_.at(0).at(0).toModelIndex(), model_.index(1, Schedule));
-    EXPECT_EQ(changes_.at(0).at(1).toModelIndex(), model_.index(1, Schedule));
-    EXPECT_EQ(model_.data(model_.index(1, Schedule)).toString(), "00:19:59");
+    table_.SetCell(Comment, 1, "tea");
+    table_.SetCell(Schedule, 2, "00:19:58");
+    table_.SetCell(TriggerValue, 2, "00:19:58"); // a column the grid never shows
+    EXPECT_EQ(changes_.count(), 0) << "gathered during the event";
+    EXPECT_EQ(model_.data(model_.index(1, Schedule)).toString(), "00:19:58") << "read afresh at once";
 
-    table_.SetCell(TriggerValue, 2, "00:19:59"); // a column the grid never shows
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced(), (Cells{{0, Comment}, {1, Schedule}}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes_.count(), 2) << "announced once";
+}
+
+TEST_F(ScheduleTableModelTest, OnlyCellsInTheRowsInSightAreAnnounced)
+{
+    std::pair<int, int> sight{1, 1};
+    model_.SetRowsInSight([&sight] { return sight; });
+    model_.SetShown(true);
+    for (int row = 1; row <= 3; ++row)
+        table_.SetCell(Schedule, row, "00:00:05");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced(), (Cells{{1, Schedule}}));
+
+    sight = {0, -1}; // nothing on the screen
+    table_.SetCell(Schedule, 2, "00:00:04");
+    QCoreApplication::processEvents();
     EXPECT_EQ(changes_.count(), 1);
+}
+
+// Rows that come or go during the event would make a gathered model row
+// name another clock's cell: what was gathered is announced before.
+TEST_F(ScheduleTableModelTest, CellsGatheredBeforeRowsComeOrGoAreAnnouncedAtTheirOldRows)
+{
+    model_.SetShown(true);
+    int announcedBeforeRemoval = -1;
+    QObject::connect(&model_, &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&] { announcedBeforeRemoval = changes_.count(); });
+    table_.SetCell(Schedule, 3, "00:00:03");
+    table_.RemoveClockRow(2);
+    EXPECT_EQ(announcedBeforeRemoval, 1);
+    table_.SetCell(Schedule, 2, "00:00:02"); // the same clock, one row up
+    table_.AppendBlankRow();
+    table_.SetCell(Comment, 3, "new");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced(), (Cells{{2, Schedule}, {1, Schedule}, {2, Comment}}));
+}
+
+TEST_F(ScheduleTableModelTest, CellsChangedJustBeforeHidingAreAnnouncedWhenShownAgain)
+{
+    model_.SetShown(true);
+    table_.SetCell(Schedule, 1, "00:00:09");
+    model_.SetShown(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changes_.count(), 0);
+    model_.SetShown(true);
+    ASSERT_EQ(changes_.count(), 1);
+    EXPECT_EQ(changes_.at(0).at(1).toModelIndex(), model_.index(2, kFirstHiddenColumn - 1));
 }
 
 TEST_F(ScheduleTableModelTest, AHiddenGridHearsOfAllCellsOnceWhenShownAgain)
