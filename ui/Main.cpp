@@ -213,6 +213,7 @@ void TFMain::BuildGrid()
     header->setSectionResizeMode(Comment, QHeaderView::Stretch);
     for (int column = kFirstHiddenColumn; column < kColumnCount; ++column)
         SG1->setColumnHidden(column, true);
+    SG1->setItemDelegate(new TextCellDelegate(Qt::ElideRight, SG1));
     // A long weekday list keeps the time at its end in sight.
     SG1->setItemDelegateForColumn(Schedule, new MiddleElidingDelegate(SG1));
     auto* images = new ImageCellDelegate(SG1);

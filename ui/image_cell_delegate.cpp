@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
 
 namespace quorvane {
 
@@ -25,11 +28,85 @@ void ImageCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     icon.paint(painter, target, Qt::AlignCenter, mode);
 }
 
-void MiddleElidingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+namespace {
+
+// What the fast drawing covers: the text alone on one line, in a cell
+// without focus.
+bool OneLineTextOnly(const QStyleOptionViewItem& cell)
 {
-    QStyleOptionViewItem middle = option;
-    middle.textElideMode = Qt::ElideMiddle;
-    QStyledItemDelegate::paint(painter, middle, index);
+    constexpr auto kOthers =
+        QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText;
+    // The style draws the focus frame over the text.
+    if (cell.features & kOthers || cell.state & (QStyle::State_Editing | QStyle::State_HasFocus))
+        return false;
+    // Without the whole cell selected, the style sizes the selection to the text.
+    if (cell.state & QStyle::State_Selected && !cell.showDecorationSelected)
+        return false;
+    for (const QChar c : cell.text) {
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return false;
+    }
+    return true;
+}
+
+// The text as the common style draws it: its pen, the focus frame's margin
+// on both sides, aligned in the rest and elided to fit.
+void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const QString& text, const QStyle& style)
+{
+    QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->setPen(
+        cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(cell.direction);
+    option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+
+    QTextLayout layout(text, cell.font);
+    layout.setTextOption(option);
+    const auto layOut = [&] {
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(room.width());
+        layout.endLayout();
+        return line;
+    };
+    QTextLine line = layOut();
+    if (line.naturalTextWidth() > room.width()) {
+        layout.setText(QFontMetrics(cell.font).elidedText(text, cell.textElideMode, room.width()));
+        line = layOut();
+    }
+    const QSize size(room.width(), static_cast<int>(std::ceil(line.height())));
+    const QRect at = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask, size, room);
+    layout.draw(painter, at.topLeft());
+}
+
+} // namespace
+
+void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    cell.textElideMode = elide_;
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    if (!OneLineTextOnly(cell)) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    // The style draws the cell's panel and selection.
+    const QString text = cell.text;
+    cell.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    if (text.isEmpty())
+        return;
+    painter->save();
+    DrawOneLineText(painter, cell, text, *style);
+    painter->restore();
 }
 
 } // namespace quorvane

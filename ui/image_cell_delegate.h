@@ -12,12 +12,27 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// Draws a text cell elided in its middle, so that both ends stay in sight.
-class MiddleElidingDelegate : public QStyledItemDelegate {
+// Draws a text cell as the style does, elided by `elide`. The style lays a
+// cell's text out three times to size and elide it, which a counter's cell
+// pays every second; a one-line text here is laid out once.
+class TextCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TextCellDelegate(Qt::TextElideMode elide, QObject* parent = nullptr)
+        : QStyledItemDelegate(parent), elide_(elide)
+    {
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    Qt::TextElideMode elide_;
+};
+
+// Draws a text cell elided in its middle, so that both ends stay in sight.
+class MiddleElidingDelegate : public TextCellDelegate {
+    Q_OBJECT
+public:
+    explicit MiddleElidingDelegate(QObject* parent = nullptr) : TextCellDelegate(Qt::ElideMiddle, parent) {}
 };
 
 } // namespace quorvane

@@ -1,0 +1,132 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include "ui/image_cell_delegate.h"
+#include "ui/schedule_table_model.h"
+#include "ui_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+struct TextCase {
+    const char* text;
+    int width;
+    Qt::TextElideMode elide;
+    bool selected;
+    Qt::LayoutDirection direction;
+    bool wholeCellSelected = true;
+    bool focus = false;
+};
+
+QImage Paint(const QStyledItemDelegate& delegate, const TextCase& c, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, c.width, 20);
+    option.font = QApplication::font();
+    option.palette = QApplication::palette();
+    option.state = QStyle::State_Enabled | QStyle::State_Active;
+    if (c.selected)
+        option.state |= QStyle::State_Selected;
+    if (c.focus)
+        option.state |= QStyle::State_HasFocus;
+    option.showDecorationSelected = c.wholeCellSelected; // as a table view sets it
+    option.direction = c.direction;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = c.elide; // what the style's own drawing elides by
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    delegate.paint(&painter, option, index);
+    return image;
+}
+
+// The text cells are drawn without the style's text layout; they must look
+// exactly as the style would draw them.
+TEST(TextCellDelegateTest, OneLineTextsLookAsTheStyleDrawsThem)
+{
+    const TextCase cases[] = {
+        {"00:19:58", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
+        {"00:19:58", 150, Qt::ElideMiddle, true, Qt::LeftToRight},
+        {"Once", 105, Qt::ElideRight, true, Qt::LeftToRight, true, true}, // left to the style
+        {"Each Monday,Wednesday,Friday at 12:30:00", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
+        {"Each Monday,Wednesday,Friday at 12:30:00", 150, Qt::ElideMiddle, true, Qt::LeftToRight},
+        {"a comment too long for its narrow column", 60, Qt::ElideRight, false, Qt::LeftToRight},
+        {"Count timer", 105, Qt::ElideRight, false, Qt::RightToLeft},
+        {"", 50, Qt::ElideRight, true, Qt::LeftToRight},
+        {"only the text's room selected", 150, Qt::ElideRight, true, Qt::LeftToRight, false}, // left to the style
+        {"two\nlines", 80, Qt::ElideRight, false, Qt::LeftToRight},                           // left to the style
+    };
+    for (const TextCase& c : cases) {
+        QStandardItemModel model(1, 1);
+        model.setData(model.index(0, 0), QString::fromUtf8(c.text));
+        const QModelIndex index = model.index(0, 0);
+        const QImage expected = Paint(QStyledItemDelegate(), c, index);
+        const QImage actual = Paint(TextCellDelegate(c.elide), c, index);
+        EXPECT_EQ(actual, expected) << c.text << " width " << c.width << (c.selected ? " selected" : "");
+    }
+}
+
+// Records the region of every paint of a widget.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+// Repaints after a tick: the changed cells on the screen, and no more.
+using GridRepaintTest = UiFixture;
+
+TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingElse)
+{
+    Create({"x"});
+    FMain->TimerAlarm.stop(); // the test ticks
+    std::vector<RowCells> rows;
+    for (int i = 0; i < 40; ++i) {
+        RowCells counter{};
+        counter[Occurrence] = "Count timer";
+        counter[Schedule] = "00:30:00";
+        counter[Comment] = "counter " + std::to_string(i);
+        counter[KindCode] = "14";
+        counter[ActiveFlag] = "1";
+        counter[TriggerValue] = "00:30:00";
+        counter[WarnedFlag] = "0";
+        rows.push_back(counter);
+    }
+    FMain->Table().ReplaceDataRows(rows);
+    FMain->show();
+    QTest::qWait(50);
+    QTableView& grid = *FMain->SG1;
+    const int lastInSight = grid.rowAt(grid.viewport()->height() - 1);
+    ASSERT_GT(lastInSight, 0);
+    ASSERT_LT(lastInSight, 39) << "some counters must be out of sight";
+
+    PaintWatch watch(grid.viewport());
+    for (const char* expected : {"00:29:59", "00:29:58"}) {
+        watch.painted = {};
+        FMain->RunTick();
+        QTest::qWait(20);
+        QRegion counters;
+        for (int row = 0; row <= lastInSight; ++row) {
+            const QModelIndex cell = grid.model()->index(row, Schedule);
+            EXPECT_EQ(cell.data().toString(), expected);
+            counters += grid.visualRect(cell);
+        }
+        EXPECT_EQ(watch.painted.intersected(grid.viewport()->rect()), counters.intersected(grid.viewport()->rect()))
+            << "the counters' cells on the screen are repainted, and only they";
+        EXPECT_EQ(grid.model()->index(39, Schedule).data().toString(), expected);
+    }
+}
+
+} // namespace
+} // namespace quorvane::testing
