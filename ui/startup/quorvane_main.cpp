@@ -11,6 +11,7 @@
 #include "ui/application.h"
 #include "ui/clock_commands.h"
 #include "ui/command_line.h"
+#include "ui/display_environment.h"
 #include "ui/exception_report.h"
 #include "ui/form_creation.h"
 #include "ui/instance_requests.h"
@@ -54,7 +55,10 @@ int main(int argc, char* argv[])
 
     // Message boxes need the application object, so it comes first; no
     // window or tray icon is made before the checks have passed.
+    DisplayEnvironment display;
+    display.Apply();
     QuorvaneApplication app(argc, argv);
+    display.Withdraw();
     QtMessageBoxes shownBoxes;
     std::unique_ptr<Platform> platform;
     AppContext context;
