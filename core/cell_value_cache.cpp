@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/date_time_text.h"
+#include "core/date_time_values.h"
+#include "core/text_conversion.h"
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
@@ -15,6 +17,11 @@ bool SameFormat(const RegionalFormat& a, const RegionalFormat& b)
 }
 
 } // namespace
+
+bool ListsWeekday(std::uint8_t weekdays, DateTime day)
+{
+    return (weekdays >> (IsoWeekday(day) - 1) & 1u) != 0;
+}
 
 void CellValueCache::UseFormat(const RegionalFormat& format)
 {
@@ -73,6 +80,21 @@ const std::string& CellValueCache::PlainOccurrence(const ScheduleTable& table, i
         entry.occurrenceKnown = true;
     }
     return entry.plainOccurrence;
+}
+
+std::uint8_t CellValueCache::WeekdaysOf(const ScheduleTable& table, int row)
+{
+    Entry& entry = EntryOf(table, row);
+    const std::string& text = table.Cell(Days, row);
+    if (!entry.weekdaysKnown || entry.daysText != text) {
+        entry.daysText = text;
+        entry.weekdays = 0;
+        for (std::size_t day = 0; day < kWeekdayNames.size(); ++day)
+            if (ContainsIgnoringCase(text, kWeekdayNames[day]))
+                entry.weekdays = static_cast<std::uint8_t>(entry.weekdays | 1u << day);
+        entry.weekdaysKnown = true;
+    }
+    return entry.weekdays;
 }
 
 void CellValueCache::Expect(const ScheduleTable& table, int row, const std::string& text, DateTime value)

@@ -19,6 +19,9 @@ struct CellValue {
     std::string error; // the conversion's message when not ok
 };
 
+// Whether the weekday of `day` is among `weekdays` (bit 0 Monday).
+bool ListsWeekday(std::uint8_t weekdays, DateTime day);
+
 // The values of the cells that the tick and the tray's tooltip read every
 // second, kept per row and keyed by the cell's text and the regional format,
 // so that a text is converted once. Every answer equals converting the
@@ -34,6 +37,9 @@ public:
     const CellValue& TimeOf(const ScheduleTable& table, int row);
     // Occurrence without its markup.
     const std::string& PlainOccurrence(const ScheduleTable& table, int row);
+    // The weekdays that the Days cell names, found as a case-blind search
+    // for each name: bit 0 Monday to bit 6 Sunday.
+    std::uint8_t WeekdaysOf(const ScheduleTable& table, int row);
 
     // Tells the cache the value of a text it is about to find in the row's
     // TriggerValue (a counter's new remaining time), so it is not parsed.
@@ -51,6 +57,9 @@ private:
         std::string occurrenceText;
         std::string plainOccurrence;
         bool occurrenceKnown = false;
+        bool weekdaysKnown = false;
+        std::uint8_t weekdays = 0;
+        std::string daysText;
     };
 
     const CellValue& Trigger(const ScheduleTable& table, int row, As as);

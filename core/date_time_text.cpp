@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/date_time_values.h"
 #include "core/quoted_value.h"
@@ -106,7 +107,20 @@ struct Layout {
     bool twelveHour = false;
     std::string_view am;
     std::string_view pm;
+    // The patterns cut into tokens once, for writing.
+    std::vector<Token> dateTokens;
+    std::vector<Token> timeTokens;
 };
+
+std::vector<Token> TokensOf(std::string_view pattern)
+{
+    std::vector<Token> tokens;
+    for (std::size_t pos = 0; pos < pattern.size();) {
+        tokens.push_back(TokenAt(pattern, pos));
+        pos = tokens.back().next;
+    }
+    return tokens;
+}
 
 bool AsciiEqualNoCase(std::string_view a, std::string_view b)
 {
@@ -160,6 +174,8 @@ Layout MakeLayout(const RegionalFormat& format)
         layout.am = "AM";
         layout.pm = "PM";
     }
+    layout.dateTokens = TokensOf(layout.date);
+    layout.timeTokens = TokensOf(layout.time);
     return layout;
 }
 
@@ -180,11 +196,9 @@ void AppendNumber(std::string& out, int value, int minDigits)
         out.push_back(buffer[--n]);
 }
 
-void Write(std::string& out, std::string_view pattern, const DateTimeParts& p, const Layout& layout)
+void Write(std::string& out, const std::vector<Token>& tokens, const DateTimeParts& p, const Layout& layout)
 {
-    for (std::size_t pos = 0; pos < pattern.size();) {
-        const Token t = TokenAt(pattern, pos);
-        pos = t.next;
+    for (const Token& t : tokens) {
         switch (t.kind) {
         case Kind::Literal:
             out.append(t.literal);
@@ -512,10 +526,10 @@ std::string DateTimeText(DateTime value, const RegionalFormat& format)
     const DateTimeParts p = DecodeDateTime(value);
     std::string out;
     out.reserve(24);
-    Write(out, layout.date, p, layout);
+    Write(out, layout.dateTokens, p, layout);
     if (p.hour != 0 || p.minute != 0 || p.second != 0 || p.millisecond != 0) {
         out.push_back(' ');
-        Write(out, layout.time, p, layout);
+        Write(out, layout.timeTokens, p, layout);
     }
     return out;
 }
@@ -525,7 +539,7 @@ std::string TimeText(DateTime value, const RegionalFormat& format)
     const Layout& layout = LayoutFor(format);
     std::string out;
     out.reserve(16);
-    Write(out, layout.time, DecodeTime(value), layout);
+    Write(out, layout.timeTokens, DecodeTime(value), layout);
     return out;
 }
 

@@ -49,7 +49,20 @@ constexpr std::int64_t kEpochShift = DaysFromCivil(1899, 12, 30);
 
 std::int64_t ToMilliseconds(DateTime value)
 {
-    return static_cast<std::int64_t>(std::llround(value * static_cast<double>(kMillisecondsPerDay)));
+    const double ms = value * static_cast<double>(kMillisecondsPerDay);
+    // Every date's milliseconds lie far inside 2^53, where a double holds
+    // whole numbers exactly and the difference below is exact: rounding half
+    // away from zero as llround does, without its call.
+    constexpr double kExact = 9'007'199'254'740'992.0; // 2^53
+    if (!(ms > -kExact && ms < kExact))
+        return static_cast<std::int64_t>(std::llround(ms));
+    const auto whole = static_cast<std::int64_t>(ms);
+    const double fraction = ms - static_cast<double>(whole);
+    if (fraction >= 0.5)
+        return whole + 1;
+    if (fraction <= -0.5)
+        return whole - 1;
+    return whole;
 }
 
 DateTime FromMilliseconds(std::int64_t milliseconds)

@@ -48,7 +48,18 @@ ScheduleTable::ScheduleTable()
 
 template <typename F> void ScheduleTable::Notify(F&& f)
 {
-    // Copy: an observer may detach itself while being told.
+    // Copy: an observer may detach itself while being told. A table has one
+    // or two observers and is told of every counter's cells each second, so
+    // the copy stays off the heap when it can.
+    constexpr std::size_t kFew = 4;
+    if (observers_.size() <= kFew) {
+        std::array<TableObserver*, kFew> few{};
+        const std::size_t count = observers_.size();
+        std::copy(observers_.begin(), observers_.end(), few.begin());
+        for (std::size_t i = 0; i < count; ++i)
+            f(*few[i]);
+        return;
+    }
     const auto observers = observers_;
     for (TableObserver* o : observers)
         f(*o);
@@ -61,15 +72,7 @@ ScheduleTable::Row ScheduleTable::NewRow()
     return r;
 }
 
-bool ScheduleTable::Valid(int column, int row) const
-{
-    return column >= 0 && column < kColumnCount && row >= 0 && row < RowCount();
-}
-
-const std::string& ScheduleTable::Cell(int column, int row) const
-{
-    return Valid(column, row) ? rows_[row].cells[column] : kEmpty;
-}
+const std::string& ScheduleTable::EmptyText() { return kEmpty; }
 
 void ScheduleTable::SetCell(int column, int row, std::string text)
 {
@@ -260,8 +263,6 @@ void ScheduleTable::SetSelection(int row)
     selectedRow_ = row;
     Notify([&](TableObserver& o) { o.SelectionChanged(row); });
 }
-
-RowId ScheduleTable::IdOfRow(int row) const { return row >= 0 && row < RowCount() ? rows_[row].id : 0; }
 
 std::optional<int> ScheduleTable::RowOfId(RowId id) const
 {

@@ -56,7 +56,11 @@ public:
     int RowCount() const { return static_cast<int>(rows_.size()); }
 
     // Out-of-range cells read as empty and ignore writes.
-    const std::string& Cell(int column, int row) const;
+    const std::string& Cell(int column, int row) const
+    {
+        return Valid(column, row) ? rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)]
+                                  : EmptyText();
+    }
     void SetCell(int column, int row, std::string text);
 
     std::optional<int> Image(int column, int row) const;
@@ -95,7 +99,7 @@ public:
     // Clamped to the data rows.
     void SelectRow(int row);
 
-    RowId IdOfRow(int row) const;
+    RowId IdOfRow(int row) const { return row >= 0 && row < RowCount() ? rows_[static_cast<std::size_t>(row)].id : 0; }
     std::optional<int> RowOfId(RowId id) const;
 
     void AddObserver(TableObserver* observer);
@@ -111,7 +115,11 @@ private:
     };
 
     Row NewRow();
-    bool Valid(int column, int row) const;
+    bool Valid(int column, int row) const
+    {
+        return column >= 0 && column < kColumnCount && row >= 0 && row < RowCount();
+    }
+    static const std::string& EmptyText();
     void SetSelection(int row);
     template <typename F> void Notify(F&& f);
 

@@ -33,16 +33,17 @@ constexpr std::string_view kBatteryEnding = " soon since your battery has less t
 // lets its warning come rather than silencing it for good.
 bool Warned(const std::string& flag) { return flag == "1"; }
 
-std::optional<bool> ActiveFlagOf(const std::string& flag) { return TryStrToBool(flag); }
+std::optional<bool> ActiveFlagOf(const std::string& flag)
+{
+    // The flags the program writes, read without a call.
+    if (flag.size() == 1 && (flag[0] == '1' || flag[0] == '0'))
+        return flag[0] == '1';
+    return TryStrToBool(flag);
+}
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 std::int64_t SecondOf(std::int64_t ms) { return FloorDiv(ms, 1000); }
-
-bool ListsDay(const std::string& days, DateTime day)
-{
-    return ContainsIgnoringCase(days, kWeekdayNames[static_cast<std::size_t>(IsoWeekday(day) - 1)]);
-}
 
 // The moment as the user reads it, the time always shown.
 std::string MomentText(DateTime moment, const RegionalFormat& format)
@@ -275,7 +276,8 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     // A daily clock's flag is cleared whenever the tick finds it outside its
     // warning window (after its time, or on a day it does not run), so its
     // warning comes once on every day it fires, even after missed seconds.
-    const bool today = ListsDay(table_.Cell(Days, row), tick.now);
+    const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
+    const bool today = ListsWeekday(weekdays, tick.now);
     if (!today) {
         SetFlag(row, "0");
         // Only a late tick just after midnight may still owe yesterday.
@@ -305,7 +307,8 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     if (!due)
         return row + 1;
     const std::int64_t day = FloorDiv(*due, 86'400);
-    if (!ListsDay(table_.Cell(Days, row), static_cast<DateTime>(day)))
+    // Read again: a warning box may have let the clock be edited.
+    if (!ListsWeekday(cache_.WeekdaysOf(table_, row), static_cast<DateTime>(day)))
         return row + 1;
     const RowId id = table_.IdOfRow(row);
     const auto fired = dailyFired_.find(id);

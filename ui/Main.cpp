@@ -548,15 +548,14 @@ void TFMain::ShowNotice(const std::string& message)
 
 void TFMain::UpdateTrayToolTip()
 {
-    std::string tip;
+    bool changed = false;
     try {
-        tip = TrayToolTip(*table_, context_.Now(), context_.Format(), scheduler_->Cache());
+        changed = trayToolTip_.Update(*table_, context_.Now(), context_.Format(), scheduler_->Cache());
     } catch (const std::exception&) {
-        tip = "Quorvane";
+        changed = trayToolTip_.UpdateToTitle();
     }
-    const QString text = QString::fromStdString(tip);
-    if (TrayIcon1->toolTip() != text)
-        TrayIcon1->setToolTip(text);
+    if (changed)
+        TrayIcon1->setToolTip(QString::fromStdString(trayToolTip_.Text()));
 }
 
 void TFMain::Report(const std::string& message)

@@ -12,6 +12,7 @@
 #include "core/wake_policy.h"
 #include "ui/app_context.h"
 #include "ui/image_list.h"
+#include "ui/tray_hint.h"
 #include "ui/tray_icon.h"
 
 class QAction;
@@ -115,6 +116,7 @@ private:
     std::unique_ptr<quorvane::ScheduleTableModel> model_;
     std::unique_ptr<quorvane::Scheduler> scheduler_;
     std::unique_ptr<quorvane::ArmingWatch> armingWatch_;
+    quorvane::TrayToolTipKeeper trayToolTip_;
 
     bool AutoHidden = false;
     bool AboutShown = false;

@@ -45,11 +45,13 @@ std::optional<Candidate> NextFiring(const ScheduleTable& table, int row, std::in
         if (!time.ok)
             return std::nullopt;
         const std::int64_t timeMs = ToMilliseconds(TimeOfDayPart(time.value));
+        const std::uint8_t weekdays = cache.WeekdaysOf(table, row);
+        if (weekdays == 0)
+            return std::nullopt;
         const DateTime today = DatePart(FromMilliseconds(nowMs));
         for (int ahead = 0; ahead <= 7; ++ahead) {
             const DateTime day = today + ahead;
-            const std::string_view weekday = kWeekdayNames[IsoWeekday(day) - 1];
-            if (!ContainsIgnoringCase(table.Cell(Days, row), weekday))
+            if (!ListsWeekday(weekdays, day))
                 continue;
             const std::int64_t at = ToMilliseconds(day) + timeMs;
             if (at / 1000 < nowMs / 1000)
@@ -60,28 +62,54 @@ std::optional<Candidate> NextFiring(const ScheduleTable& table, int row, std::in
     return std::nullopt;
 }
 
-} // namespace
+bool Active(const std::string& flag)
+{
+    if (flag.size() == 1 && (flag[0] == '1' || flag[0] == '0'))
+        return flag[0] == '1';
+    return TryStrToBool(flag).value_or(false);
+}
 
-std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format,
-                                         CellValueCache& cache)
+std::optional<Candidate> Winner(const ScheduleTable& table, DateTime now, const RegionalFormat& format,
+                                CellValueCache& cache)
 {
     cache.UseFormat(format);
     const std::int64_t nowMs = ToMilliseconds(now);
     std::optional<Candidate> best;
     for (int row = 1; row < table.RowCount(); ++row) {
         // A clock whose flag does not read is the tick's to tell of.
-        if (!TryStrToBool(table.Cell(ActiveFlag, row)).value_or(false))
+        if (!Active(table.Cell(ActiveFlag, row)))
             continue;
         auto candidate = NextFiring(table, row, nowMs, cache);
         if (candidate && (!best || candidate->at < best->at))
             best = candidate;
     }
+    return best;
+}
+
+std::string ClockText(const std::string& name, bool counter, DateTime value, const RegionalFormat& format)
+{
+    if (counter)
+        return name + " in " + TimeText(value, format);
+    return name + " at " + DateTimeText(value, format);
+}
+
+constexpr const char* kTitle = "Quorvane";
+
+bool SameFormat(const RegionalFormat& a, const RegionalFormat& b)
+{
+    return a.shortDate == b.shortDate && a.longTime == b.longTime && a.amDesignator == b.amDesignator &&
+           a.pmDesignator == b.pmDesignator;
+}
+
+} // namespace
+
+std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format,
+                                         CellValueCache& cache)
+{
+    const std::optional<Candidate> best = Winner(table, now, format, cache);
     if (!best)
         return std::nullopt;
-    const std::string& name = table.Cell(OperationName, best->row);
-    if (best->counter)
-        return name + " in " + TimeText(best->value, format);
-    return name + " at " + DateTimeText(best->value, format);
+    return ClockText(table.Cell(OperationName, best->row), best->counter, best->value, format);
 }
 
 std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format)
@@ -92,7 +120,7 @@ std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime no
 
 std::string TrayToolTip(const ScheduleTable& table, DateTime now, const RegionalFormat& format, CellValueCache& cache)
 {
-    std::string tip = "Quorvane";
+    std::string tip = kTitle;
     if (const auto next = NextClockText(table, now, format, cache))
         tip += "\n" + *next;
     return tip;
@@ -102,6 +130,38 @@ std::string TrayToolTip(const ScheduleTable& table, DateTime now, const Regional
 {
     CellValueCache cache;
     return TrayToolTip(table, now, format, cache);
+}
+
+bool TrayToolTipKeeper::Update(const ScheduleTable& table, DateTime now, const RegionalFormat& format,
+                               CellValueCache& cache)
+{
+    const std::optional<Candidate> best = Winner(table, now, format, cache);
+    if (!best)
+        return UpdateToTitle();
+    const std::string& name = table.Cell(OperationName, best->row);
+    if (hasWinner_ && counter_ == best->counter && value_ == best->value && name_ == name &&
+        SameFormat(format_, format))
+        return false;
+    hasWinner_ = true;
+    name_ = name;
+    counter_ = best->counter;
+    value_ = best->value;
+    format_ = format;
+    return SetText(std::string(kTitle) + "\n" + ClockText(name, best->counter, best->value, format));
+}
+
+bool TrayToolTipKeeper::UpdateToTitle()
+{
+    hasWinner_ = false;
+    return SetText(kTitle);
+}
+
+bool TrayToolTipKeeper::SetText(std::string text)
+{
+    if (text == text_)
+        return false;
+    text_ = std::move(text);
+    return true;
 }
 
 } // namespace quorvane

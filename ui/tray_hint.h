@@ -23,4 +23,26 @@ std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime no
 std::string TrayToolTip(const ScheduleTable& table, DateTime now, const RegionalFormat& format, CellValueCache& cache);
 std::string TrayToolTip(const ScheduleTable& table, DateTime now, const RegionalFormat& format);
 
+// The tooltip kept from one second to the next: the clocks are looked at
+// every time, but the text is written again only when the winning clock's
+// name, kind, moment or time left, or the format, differ from the last.
+class TrayToolTipKeeper {
+public:
+    // True when the text differs from the one given by the call before.
+    bool Update(const ScheduleTable& table, DateTime now, const RegionalFormat& format, CellValueCache& cache);
+    // The tooltip without a clock, for when the clocks cannot be looked at.
+    bool UpdateToTitle();
+    const std::string& Text() const { return text_; }
+
+private:
+    bool SetText(std::string text);
+
+    std::string text_ = "Quorvane";
+    bool hasWinner_ = false;
+    std::string name_;
+    bool counter_ = false;
+    DateTime value_ = 0;
+    RegionalFormat format_;
+};
+
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "platform/simulated/simulated_machine.h"
 
+#include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,20 @@ std::string EscapeLineFeeds(const std::string& text)
             out += c;
     }
     return out;
+}
+
+// Reads the next whitespace-separated integer as `>>` does, moving `at` past it.
+bool ReadInteger(const char*& at, const char* end, int& value)
+{
+    while (at != end && (*at == ' ' || (*at >= '\t' && *at <= '\r')))
+        ++at;
+    if (at != end && *at == '+' && end - at > 1 && at[1] != '-')
+        ++at;
+    const auto [next, error] = std::from_chars(at, end, value);
+    if (error != std::errc())
+        return false;
+    at = next;
+    return true;
 }
 
 class SimulatedPower : public PowerControl {
@@ -83,9 +98,10 @@ public:
         const auto text = m_->ReadInput("power");
         if (!text)
             return std::nullopt;
-        std::istringstream in(*text);
+        const char* at = text->data();
+        const char* const end = at + text->size();
         int ac = 0, percent = 0;
-        if (!(in >> ac >> percent))
+        if (!ReadInteger(at, end, ac) || !ReadInteger(at, end, percent))
             return std::nullopt;
         return PowerStatus{static_cast<std::uint8_t>(ac), static_cast<std::uint8_t>(percent)};
     }
@@ -161,7 +177,18 @@ public:
 
 } // namespace
 
-SimulatedMachine::SimulatedMachine(std::filesystem::path folder) : folder_(std::move(folder)) {}
+SimulatedMachine::SimulatedMachine(std::filesystem::path folder) : folder_(std::move(folder))
+{
+    input_.rdbuf()->pubsetbuf(nullptr, 0);
+}
+
+const std::filesystem::path& SimulatedMachine::PathOf(const std::string& name) const
+{
+    for (const auto& [known, path] : paths_)
+        if (known == name)
+            return path;
+    return paths_.emplace_back(name, folder_ / name).second;
+}
 
 void SimulatedMachine::Log(const std::string& line) const
 {
@@ -172,12 +199,18 @@ void SimulatedMachine::Log(const std::string& line) const
 
 std::optional<std::string> SimulatedMachine::ReadInput(const std::string& name) const
 {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    if (!in)
+    input_.open(PathOf(name), std::ios::binary);
+    if (!input_.is_open()) {
+        input_.clear();
         return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    return Trim(content.str());
+    }
+    std::string content;
+    char buffer[256];
+    while (input_.read(buffer, sizeof buffer) || input_.gcount() > 0)
+        content.append(buffer, static_cast<std::size_t>(input_.gcount()));
+    input_.close();
+    input_.clear();
+    return Trim(content);
 }
 
 // `fail` holds one operation per line, its name and optionally the reason

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/contract/platform.h"
 
@@ -26,7 +29,14 @@ public:
     std::optional<std::string> Refusal(const std::string& operation) const;
 
 private:
+    const std::filesystem::path& PathOf(const std::string& name) const;
+
     std::filesystem::path folder_;
+    // The tick reads two inputs every second: their paths are built once,
+    // and one unbuffered stream is opened again for every read, so that
+    // neither path parsing nor a stream's locale set-up recurs.
+    mutable std::vector<std::pair<std::string, std::filesystem::path>> paths_;
+    mutable std::ifstream input_;
 };
 
 // Replaces the power, idle, battery, message box, address and system event parts of the

@@ -1,6 +1,8 @@
 #include "core/date_time_values.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/contract/app_error.h"
 
@@ -59,6 +61,22 @@ TEST(DateTimeValues, SubtractOneSecondIsExact)
     const DateTimeParts p = DecodeTime(t);
     EXPECT_EQ(p.hour + p.minute + p.second + p.millisecond, 0);
     EXPECT_EQ(ToMilliseconds(t), 0);
+}
+
+// Rounding is done without llround where that is exact; it must round as
+// llround does, halves away from zero, on both sides of every boundary.
+TEST(DateTimeValues, MillisecondsRoundAsLlroundDoes)
+{
+    const double day = static_cast<double>(kMillisecondsPerDay);
+    std::vector<double> values = {0.0, -0.0, 1e300, -1e300, 1e-300, 46015.75, -46015.75, 2958465.99999999};
+    for (double ms : {0.5, 1.5, 2.5, 999.5, 0.49999999999999994, 86'399'999.5, 1e15 + 0.5, 4503599627370495.5})
+        for (double sign : {1.0, -1.0}) {
+            values.push_back(sign * ms / day);
+            values.push_back(std::nextafter(sign * ms / day, 0.0));
+            values.push_back(std::nextafter(sign * ms / day, sign * 1e300));
+        }
+    for (double value : values)
+        EXPECT_EQ(ToMilliseconds(value), std::llround(value * day)) << value;
 }
 
 } // namespace

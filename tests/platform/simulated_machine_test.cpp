@@ -61,6 +61,39 @@ TEST_F(SimulatedMachineTest, InputFilesAreReadAfreshWithDefaults)
     EXPECT_EQ(Log(), "");
 }
 
+// Scripts rewrite an input within one second, at the same size, or remove
+// it; the very next question sees it.
+TEST_F(SimulatedMachineTest, EveryChangeOfAnInputIsSeenAtTheNextQuestion)
+{
+    struct Step {
+        const char* power; // nullptr: the file is removed
+        std::optional<PowerStatus> expected;
+    };
+    const Step steps[] = {
+        {"1 100\n", PowerStatus{1, 100}}, {"0 015", PowerStatus{0, 15}}, {"0 016", PowerStatus{0, 16}},
+        {nullptr, std::nullopt},          {"+0 +9", PowerStatus{0, 9}},  {"0", std::nullopt},
+        {"0 x", std::nullopt},            {"\t1\n  7 ", PowerStatus{1, 7}},
+    };
+    for (const Step& step : steps) {
+        if (step.power)
+            Write("power", step.power);
+        else
+            std::filesystem::remove(folder_ / "power");
+        const auto status = platform_.powerStatus->Read();
+        ASSERT_EQ(status.has_value(), step.expected.has_value()) << (step.power ? step.power : "(removed)");
+        if (status) {
+            EXPECT_EQ(status->acLineStatus, step.expected->acLineStatus);
+            EXPECT_EQ(status->batteryLifePercent, step.expected->batteryLifePercent);
+        }
+    }
+    for (const char* idle : {"1000", "2000", "9"}) {
+        Write("idle_ms", idle);
+        EXPECT_EQ(platform_.idleTime->IdleMilliseconds(), std::stoi(idle));
+    }
+    std::filesystem::remove(folder_ / "idle_ms");
+    EXPECT_EQ(platform_.idleTime->IdleMilliseconds(), 0);
+}
+
 TEST_F(SimulatedMachineTest, OperationsNamedInFailAreRefusedWithTheirReason)
 {
     Write("fail", "restart the system asks for an administrator's permission\nlock\n");

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/date_time_values.h"
@@ -61,6 +62,58 @@ TEST_F(TrayHint, OnlyQuorvaneWithoutForeseeableClocks)
         Clock("Once", "11", "Shutdown", "2026-12-17 10:00:00", "", "0"),
     });
     EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane");
+}
+
+// The kept tooltip reuses what it wrote before; after every kind of change
+// it must read as the tooltip worked out afresh.
+TEST_F(TrayHint, KeptToolTipFollowsEveryChangeOfTheClocks)
+{
+    table.ReplaceDataRows({
+        Clock("Once", "11", "Shutdown", "2026-12-16 12:00:00"),
+        Clock("Count timer", "14", "Restart", "01:30:00"),
+        Clock("Daily", "11", "Lock", "10:30:00", "Monday,Friday"),
+    });
+    RegionalFormat us{"M/d/yyyy", "h:mm:ss tt", "AM", "PM"};
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"first look", [] {}, "Quorvane\nRestart in 01:30:00"},
+        {"nothing changed", [] {}, "Quorvane\nRestart in 01:30:00"},
+        {"the counter ticks", [&] { table.SetCell(TriggerValue, 2, "01:29:59"); }, "Quorvane\nRestart in 01:29:59"},
+        {"the counter is edited", [&] { table.SetCell(TriggerValue, 2, "03:00:00"); },
+         "Quorvane\nShutdown at 2026-12-16 12:00:00"},
+        {"the winner renamed", [&] { table.SetCell(OperationName, 1, "Hibernate"); },
+         "Quorvane\nHibernate at 2026-12-16 12:00:00"},
+        {"the winner made inactive", [&] { table.SetCell(ActiveFlag, 1, "0"); },
+         "Quorvane\nRestart in 03:00:00"},
+        {"its flag unreadable", [&] { table.SetCell(ActiveFlag, 1, "yes"); }, "Quorvane\nRestart in 03:00:00"},
+        {"active again by another spelling", [&] { table.SetCell(ActiveFlag, 1, "True"); },
+         "Quorvane\nHibernate at 2026-12-16 12:00:00"},
+        {"the winner removed", [&] { table.RemoveClockRow(1); }, "Quorvane\nRestart in 03:00:00"},
+        {"a daily clock's days edited", [&] { table.SetCell(Days, 2, "wednesday"); },
+         "Quorvane\nLock at 2026-12-16 10:30:00"},
+        {"the same days in other words", [&] { table.SetCell(Days, 2, "Wednesday,Friday"); },
+         "Quorvane\nLock at 2026-12-16 10:30:00"},
+        {"its days edited again", [&] { table.SetCell(Days, 2, "Friday"); }, "Quorvane\nRestart in 03:00:00"},
+        {"the format changed", [&] { format = us; }, "Quorvane\nRestart in 3:00:00 AM"},
+        {"the counter's kind changed", [&] { table.SetCell(KindCode, 1, "12"); },
+         "Quorvane\nLock at 12/18/2026 10:30:00 AM"},
+        {"every clock removed", [&] { table.Reset(); }, "Quorvane"},
+    };
+    TrayToolTipKeeper keeper;
+    CellValueCache cache;
+    std::string shown = keeper.Text();
+    for (const Step& step : steps) {
+        step.change();
+        const bool changed = keeper.Update(table, now, format, cache);
+        EXPECT_EQ(keeper.Text(), step.expected) << step.what;
+        EXPECT_EQ(keeper.Text(), TrayToolTip(table, now, format)) << step.what;
+        EXPECT_EQ(changed, keeper.Text() != shown) << step.what;
+        shown = keeper.Text();
+    }
 }
 
 } // namespace
