@@ -18,10 +18,7 @@ bool SameFormat(const RegionalFormat& a, const RegionalFormat& b)
 
 } // namespace
 
-bool ListsWeekday(std::uint8_t weekdays, DateTime day)
-{
-    return (weekdays >> (IsoWeekday(day) - 1) & 1u) != 0;
-}
+bool ListsWeekday(std::uint8_t weekdays, DateTime day) { return (weekdays >> (IsoWeekday(day) - 1) & 1u) != 0; }
 
 void CellValueCache::UseFormat(const RegionalFormat& format)
 {
@@ -31,33 +28,18 @@ void CellValueCache::UseFormat(const RegionalFormat& format)
     entries_.clear();
 }
 
-CellValueCache::Entry& CellValueCache::EntryOf(const ScheduleTable& table, int row)
+CellValueCache::Entry& CellValueCache::FindEntry(RowId id)
 {
-    const RowId id = table.IdOfRow(row);
-    const std::ptrdiff_t at = row + shift_;
-    if (at >= 0 && at < static_cast<std::ptrdiff_t>(entries_.size()) && entries_[at].first == id)
-        return entries_[at].second;
     auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                [](const auto& entry, RowId value) { return entry.first < value; });
     if (it == entries_.end() || it->first != id)
         it = entries_.insert(it, {id, Entry{}});
-    shift_ = (it - entries_.begin()) - row;
+    last_ = static_cast<std::size_t>(it - entries_.begin());
     return it->second;
 }
 
-const CellValue& CellValueCache::DateTimeOf(const ScheduleTable& table, int row)
+const CellValue& CellValueCache::ConvertTrigger(Entry& entry, const std::string& text, As as)
 {
-    return Trigger(table, row, As::DateTime);
-}
-
-const CellValue& CellValueCache::TimeOf(const ScheduleTable& table, int row) { return Trigger(table, row, As::Time); }
-
-const CellValue& CellValueCache::Trigger(const ScheduleTable& table, int row, As as)
-{
-    Entry& entry = EntryOf(table, row);
-    const std::string& text = table.Cell(TriggerValue, row);
-    if (entry.as == as && entry.triggerText == text)
-        return entry.trigger;
     entry.triggerText = text;
     entry.as = as;
     entry.trigger = {};
@@ -70,30 +52,22 @@ const CellValue& CellValueCache::Trigger(const ScheduleTable& table, int row, As
     return entry.trigger;
 }
 
-const std::string& CellValueCache::PlainOccurrence(const ScheduleTable& table, int row)
+const std::string& CellValueCache::ConvertOccurrence(Entry& entry, const std::string& text)
 {
-    Entry& entry = EntryOf(table, row);
-    const std::string& text = table.Cell(Occurrence, row);
-    if (!entry.occurrenceKnown || entry.occurrenceText != text) {
-        entry.occurrenceText = text;
-        entry.plainOccurrence = ScheduleTable::PlainText(text);
-        entry.occurrenceKnown = true;
-    }
+    entry.occurrenceText = text;
+    entry.plainOccurrence = ScheduleTable::PlainText(text);
+    entry.occurrenceKnown = true;
     return entry.plainOccurrence;
 }
 
-std::uint8_t CellValueCache::WeekdaysOf(const ScheduleTable& table, int row)
+std::uint8_t CellValueCache::ConvertDays(Entry& entry, const std::string& text)
 {
-    Entry& entry = EntryOf(table, row);
-    const std::string& text = table.Cell(Days, row);
-    if (!entry.weekdaysKnown || entry.daysText != text) {
-        entry.daysText = text;
-        entry.weekdays = 0;
-        for (std::size_t day = 0; day < kWeekdayNames.size(); ++day)
-            if (ContainsIgnoringCase(text, kWeekdayNames[day]))
-                entry.weekdays = static_cast<std::uint8_t>(entry.weekdays | 1u << day);
-        entry.weekdaysKnown = true;
-    }
+    entry.daysText = text;
+    entry.weekdays = 0;
+    for (std::size_t day = 0; day < kWeekdayNames.size(); ++day)
+        if (ContainsIgnoringCase(text, kWeekdayNames[day]))
+            entry.weekdays = static_cast<std::uint8_t>(entry.weekdays | 1u << day);
+    entry.weekdaysKnown = true;
     return entry.weekdays;
 }
 

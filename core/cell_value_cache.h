@@ -33,13 +33,27 @@ public:
     void UseFormat(const RegionalFormat& format);
 
     // TriggerValue read as a date and time, or as a time of day.
-    const CellValue& DateTimeOf(const ScheduleTable& table, int row);
-    const CellValue& TimeOf(const ScheduleTable& table, int row);
+    const CellValue& DateTimeOf(const ScheduleTable& table, int row) { return Trigger(table, row, As::DateTime); }
+    const CellValue& TimeOf(const ScheduleTable& table, int row) { return Trigger(table, row, As::Time); }
     // Occurrence without its markup.
-    const std::string& PlainOccurrence(const ScheduleTable& table, int row);
+    const std::string& PlainOccurrence(const ScheduleTable& table, int row)
+    {
+        Entry& entry = EntryOf(table, row);
+        const std::string& text = table.Cell(Occurrence, row);
+        if (entry.occurrenceKnown && entry.occurrenceText == text)
+            return entry.plainOccurrence;
+        return ConvertOccurrence(entry, text);
+    }
     // The weekdays that the Days cell names, found as a case-blind search
     // for each name: bit 0 Monday to bit 6 Sunday.
-    std::uint8_t WeekdaysOf(const ScheduleTable& table, int row);
+    std::uint8_t WeekdaysOf(const ScheduleTable& table, int row)
+    {
+        Entry& entry = EntryOf(table, row);
+        const std::string& text = table.Cell(Days, row);
+        if (entry.weekdaysKnown && entry.daysText == text)
+            return entry.weekdays;
+        return ConvertDays(entry, text);
+    }
 
     // Tells the cache the value of a text it is about to find in the row's
     // TriggerValue (a counter's new remaining time), so it is not parsed.
@@ -62,14 +76,37 @@ private:
         std::string daysText;
     };
 
-    const CellValue& Trigger(const ScheduleTable& table, int row, As as);
-    Entry& EntryOf(const ScheduleTable& table, int row);
+    // What the tick asks for every second is answered here; conversions,
+    // and entries not found at once, are the out-of-line functions' work.
+    const CellValue& Trigger(const ScheduleTable& table, int row, As as)
+    {
+        Entry& entry = EntryOf(table, row);
+        const std::string& text = table.Cell(TriggerValue, row);
+        if (entry.as == as && entry.triggerText == text)
+            return entry.trigger;
+        return ConvertTrigger(entry, text, as);
+    }
+    // A walk asks for each row several times, then for a later one, passing
+    // rows that have no entry (battery clocks, blank rows): the entry is
+    // the last one found or the next.
+    Entry& EntryOf(const ScheduleTable& table, int row)
+    {
+        const RowId id = table.IdOfRow(row);
+        if (last_ < entries_.size() && entries_[last_].first == id)
+            return entries_[last_].second;
+        if (last_ + 1 < entries_.size() && entries_[last_ + 1].first == id)
+            return entries_[++last_].second;
+        return FindEntry(id);
+    }
+    Entry& FindEntry(RowId id);
+    const CellValue& ConvertTrigger(Entry& entry, const std::string& text, As as);
+    const std::string& ConvertOccurrence(Entry& entry, const std::string& text);
+    std::uint8_t ConvertDays(Entry& entry, const std::string& text);
 
     RegionalFormat format_;
-    // In the order of the ids, which is the rows' order: a row's entry is
-    // usually found at its own index.
+    // In the order of the ids, which is the rows' order.
     std::vector<std::pair<RowId, Entry>> entries_;
-    std::ptrdiff_t shift_ = 0; // entry index minus row number, as last found
+    std::size_t last_ = 0; // the index of the entry last found
 };
 
 } // namespace quorvane

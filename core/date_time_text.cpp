@@ -181,23 +181,58 @@ Layout MakeLayout(const RegionalFormat& format)
 
 // ---- Writing ----
 
-void AppendNumber(std::string& out, int value, int minDigits)
+// Gathers a text in a buffer of its own and hands it to the string in one
+// piece: counters' texts are written every second.
+class TextSink {
+public:
+    explicit TextSink(std::string& out) : out_(out) {}
+    ~TextSink() { Flush(); }
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+
+    void append(std::string_view text)
+    {
+        if (text.size() > sizeof buffer_ - used_) {
+            Flush();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text);
+                return;
+            }
+        }
+        text.copy(buffer_ + used_, text.size());
+        used_ += text.size();
+    }
+
+private:
+    void Flush()
+    {
+        out_.append(buffer_, used_);
+        used_ = 0;
+    }
+
+    std::string& out_;
+    char buffer_[64];
+    std::size_t used_ = 0;
+};
+
+void AppendNumber(TextSink& out, int value, int minDigits)
 {
     char buffer[12];
-    int n = 0;
+    char* const end = buffer + sizeof buffer;
+    char* first = end;
     unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
     do {
-        buffer[n++] = static_cast<char>('0' + v % 10);
+        *--first = static_cast<char>('0' + v % 10);
         v /= 10;
     } while (v != 0);
-    while (n < minDigits)
-        buffer[n++] = '0';
-    while (n > 0)
-        out.push_back(buffer[--n]);
+    while (end - first < minDigits)
+        *--first = '0';
+    out.append(std::string_view(first, static_cast<std::size_t>(end - first)));
 }
 
-void Write(std::string& out, const std::vector<Token>& tokens, const DateTimeParts& p, const Layout& layout)
+void Write(std::string& text, const std::vector<Token>& tokens, const DateTimeParts& p, const Layout& layout)
 {
+    TextSink out(text);
     for (const Token& t : tokens) {
         switch (t.kind) {
         case Kind::Literal:
@@ -537,8 +572,8 @@ std::string DateTimeText(DateTime value, const RegionalFormat& format)
 std::string TimeText(DateTime value, const RegionalFormat& format)
 {
     const Layout& layout = LayoutFor(format);
+    // Written in one piece, most times fit in the string itself.
     std::string out;
-    out.reserve(16);
     Write(out, layout.timeTokens, DecodeTime(value), layout);
     return out;
 }

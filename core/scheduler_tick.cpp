@@ -511,10 +511,10 @@ PowerOutcomeHandler Scheduler::TellIfRefused(int row, const Tick& tick) const
     };
 }
 
-void Scheduler::SetFlag(int row, const char* value)
+void Scheduler::SetFlag(int row, std::string_view value)
 {
     if (table_.Cell(WarnedFlag, row) != value)
-        table_.SetCell(WarnedFlag, row, value);
+        table_.SetCell(WarnedFlag, row, std::string(value));
 }
 
 } // namespace quorvane

@@ -100,7 +100,7 @@ private:
     int FireAndRemove(int row, Tick& tick);
     void Execute(int row, Tick& tick);
     PowerOutcomeHandler TellIfRefused(int row, const Tick& tick) const;
-    void SetFlag(int row, const char* value);
+    void SetFlag(int row, std::string_view value);
     int FirstRowAfter(RowId id) const;
     void Finish(Tick& tick);
     [[noreturn]] void ReadingFailure(const std::exception& e);

@@ -18,26 +18,28 @@ public:
         // and without TZ looks at /etc/localtime's identity (one stat) and
         // loads it again only when it was replaced: so the zone follows a
         // change within a second, at the cost of a stat per second.
+        // Within that second the local time is the one worked out already.
         if (seconds != zoneCheckedAt_) {
             zoneCheckedAt_ = seconds;
             tzset();
+            std::tm local{};
+            localtime_r(&seconds, &local);
+            parts_.year = local.tm_year + 1900;
+            parts_.month = local.tm_mon + 1;
+            parts_.day = local.tm_mday;
+            parts_.hour = local.tm_hour;
+            parts_.minute = local.tm_min;
+            parts_.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
         }
         const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        DateTimeParts p;
-        p.year = local.tm_year + 1900;
-        p.month = local.tm_mon + 1;
-        p.day = local.tm_mday;
-        p.hour = local.tm_hour;
-        p.minute = local.tm_min;
-        p.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
+        DateTimeParts p = parts_;
         p.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
         return EncodeDateTime(p);
     }
 
 private:
     std::time_t zoneCheckedAt_ = -1;
+    DateTimeParts parts_;
 };
 
 } // namespace

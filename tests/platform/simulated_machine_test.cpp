@@ -70,9 +70,14 @@ TEST_F(SimulatedMachineTest, EveryChangeOfAnInputIsSeenAtTheNextQuestion)
         std::optional<PowerStatus> expected;
     };
     const Step steps[] = {
-        {"1 100\n", PowerStatus{1, 100}}, {"0 015", PowerStatus{0, 15}}, {"0 016", PowerStatus{0, 16}},
-        {nullptr, std::nullopt},          {"+0 +9", PowerStatus{0, 9}},  {"0", std::nullopt},
-        {"0 x", std::nullopt},            {"\t1\n  7 ", PowerStatus{1, 7}},
+        {"1 100\n", PowerStatus{1, 100}},
+        {"0 015", PowerStatus{0, 15}},
+        {"0 016", PowerStatus{0, 16}},
+        {nullptr, std::nullopt},
+        {"+0 +9", PowerStatus{0, 9}},
+        {"0", std::nullopt},
+        {"0 x", std::nullopt},
+        {"\t1\n  7 ", PowerStatus{1, 7}},
     };
     for (const Step& step : steps) {
         if (step.power)
