@@ -103,13 +103,22 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     });
     table_->AddObserver(armingWatch_.get());
     InstallResumeWatch(this, [this] { SystemResumed(); });
-    if (context_.platform->systemEvents)
-        context_.platform->systemEvents->OnResume([this] { SystemResumed(); });
     if (NotificationArea* area = context_.platform->notificationArea.get())
         TrayIcon1->FollowNotificationArea(*area);
 
     SelectInView(table_->SelectedRow());
     UpdateCommands();
+    // At the message loop's first turn, before anything else it runs.
+    QTimer::singleShot(0, this, &TFMain::AfterConstruction);
+}
+
+// None of this is needed for the window's first picture, and each part
+// waits on the desktop's tray or its buses, or walks the whole schedule:
+// started from the loop, it lets the window be mapped first.
+void TFMain::AfterConstruction()
+{
+    if (context_.platform->systemEvents)
+        context_.platform->systemEvents->OnResume([this] { SystemResumed(); });
     UpdateTrayToolTip();
     TrayIcon1->show();
 }

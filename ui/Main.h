@@ -93,6 +93,7 @@ private:
     void BuildGrid();
     void ConnectTray();
     void FormClose();
+    void AfterConstruction();
     void AfterFirstShowing();
     void UpdateCommands();
     void SelectInView(int row);

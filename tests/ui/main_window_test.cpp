@@ -3,7 +3,10 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
+#include <functional>
+#include <optional>
 
+#include "storage/schedule_file.h"
 #include "ui/About.h"
 #include "ui/Addbattery.h"
 #include "ui/Addclock.h"
@@ -299,6 +302,46 @@ TEST_P(StartArguments, SoleAutoHidesOnceInAnyCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartArguments, ::testing::Values("/auto", "/AUTO", "/Auto"));
+
+// Notes, when its window is hidden, what `seen` says then.
+class HideWatch : public QObject {
+public:
+    explicit HideWatch(std::function<bool()> seen) : seen_(std::move(seen)) {}
+    std::optional<bool> seenWhenHidden;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !seenWhenHidden)
+            seenWhenHidden = seen_();
+        return false;
+    }
+
+private:
+    std::function<bool()> seen_;
+};
+
+// The tray icon and its tooltip come at the loop's first turn, after the
+// window is mapped: still before "/auto" hides the window into the tray,
+// and before the first tick.
+TEST_F(MainWindowTest, TrayIsUpWithTheNextClockBeforeAutoHides)
+{
+    ScheduleTable saved;
+    RowCells counter = Clock("counter");
+    counter[Occurrence] = "Count timer";
+    counter[KindCode] = "14";
+    counter[ActiveFlag] = "1";
+    counter[TriggerValue] = "00:10:00";
+    saved.ReplaceDataRows({counter});
+    SaveOperationsList(saved, ListFileNameFor(AppFolder()));
+    Create({"/auto"});
+    HideWatch watch([] { return FMain->TrayIcon1->isVisible(); });
+    FMain->installEventFilter(&watch);
+    ShowAndSettle();
+    EXPECT_FALSE(FMain->isVisible());
+    EXPECT_EQ(watch.seenWhenHidden, std::optional<bool>(true)) << "the tray was up when the window hid into it";
+    EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 00:10:00");
+}
 
 QStringList MenuTexts(const QMenu& menu)
 {
