@@ -30,6 +30,12 @@ void CellValueCache::UseFormat(const RegionalFormat& format)
 
 CellValueCache::Entry& CellValueCache::FindEntry(RowId id)
 {
+    // The tooltip's walk passes the entries of idle clocks too.
+    for (std::size_t at = last_ + 2; at < entries_.size() && at <= last_ + 4; ++at)
+        if (entries_[at].first == id) {
+            last_ = at;
+            return entries_[at].second;
+        }
     auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                [](const auto& entry, RowId value) { return entry.first < value; });
     if (it == entries_.end() || it->first != id)
