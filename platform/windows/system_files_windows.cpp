@@ -10,22 +10,6 @@
 namespace quorvane::system_files {
 namespace {
 
-std::string SystemMessage(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length > 0 && text ? std::wstring(text, length) : std::wstring();
-    if (text)
-        LocalFree(text);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-        message.pop_back();
-    if (message.empty())
-        return "System error " + std::to_string(error);
-    return windows_backend::Narrow(message);
-}
-
 // Pieces small enough for the conversion calls; a piece ends after a line
 // feed where it can, which no double-byte code page uses as a trail byte.
 constexpr std::size_t kPiece = 16 * 1024 * 1024;
@@ -45,14 +29,14 @@ bool FlushToDisk(const std::filesystem::path& file, std::string& reason)
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = SystemMessage(GetLastError());
+        reason = windows_backend::SystemErrorText(GetLastError());
         return false;
     }
     const bool flushed = FlushFileBuffers(handle) != 0;
     const DWORD error = GetLastError();
     CloseHandle(handle);
     if (!flushed)
-        reason = SystemMessage(error);
+        reason = windows_backend::SystemErrorText(error);
     return flushed;
 }
 
@@ -60,7 +44,7 @@ bool ReplaceDurably(const std::filesystem::path& from, const std::filesystem::pa
 {
     if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
-    reason = SystemMessage(GetLastError());
+    reason = windows_backend::SystemErrorText(GetLastError());
     return false;
 }
 

@@ -56,6 +56,18 @@ std::unique_ptr<AddressOpener> CreateAddressOpener(const ShellApi& api = ShellAp
 std::unique_ptr<LocalClock> CreateLocalClock();
 std::unique_ptr<SystemEvents> CreateSystemEvents();
 
+class UserSid;
+
+// The names of the instance guard for a name and a user: the marker, a
+// mutex in the session's namespace, and the channel, a named pipe; both
+// carry the user's SID, the pipe also the session's number. Empty when the
+// session cannot be told.
+struct InstanceObjectNames {
+    std::wstring mutex;
+    std::wstring pipe;
+};
+InstanceObjectNames InstanceNamesOf(const std::string& name, const UserSid& user);
+
 // Milliseconds between two GetTickCount readings, modulo 2^32 and taken as
 // signed, so that the counter's wrap after 49.7 days does not matter.
 std::int32_t TickDifference(DWORD now, DWORD earlier);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include "platform/windows/user_identity.h"
 #include "platform/windows/windows_backends.h"
 #include "win_test_support.h"
 
@@ -14,6 +15,7 @@ namespace {
 
 using quorvane::testing::RunSelf;
 using quorvane::testing::TempFolder;
+using quorvane::testing::UniqueInstanceName;
 
 // Exit codes of the second process (see main.cpp).
 constexpr int kChildAcquired = 10;
@@ -42,14 +44,75 @@ TEST(WindowsSingleInstance, ASecondProcessFindsTheMarkerTaken)
     EXPECT_EQ(RunSelf(L"--claim-instance Quorvane"), kChildAcquired);
 }
 
+UserSid CurrentUser()
+{
+    DWORD error = 0;
+    auto user = UserSid::OfProcess(error);
+    EXPECT_TRUE(user) << error;
+    return *user;
+}
+
 TEST(WindowsSingleInstance, ANameTakenByAnotherKindOfObjectFailsWithTheSystemsError)
 {
-    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, L"QuorvaneTakenByAnEvent");
+    const std::string name = UniqueInstanceName();
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, InstanceNamesOf(name, CurrentUser()).mutex.c_str());
     ASSERT_NE(event, nullptr);
-    const InstanceClaim claim = CreateSingleInstance()->Claim("QuorvaneTakenByAnEvent");
+    const InstanceClaim claim = CreateSingleInstance()->Claim(name);
     EXPECT_EQ(claim.result, InstanceClaim::Result::Failed);
     EXPECT_EQ(claim.errorCode, static_cast<std::uint32_t>(ERROR_INVALID_HANDLE));
     CloseHandle(event);
+}
+
+// Wine lets a program give a new object any owner, which sets the stage of
+// another user's program holding the name; Windows does not, and skips.
+TEST(WindowsSingleInstance, AMarkerOfAnotherUserIsNotBelieved)
+{
+    const std::string name = UniqueInstanceName();
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:SYD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+    HANDLE squatter = CreateMutexW(&attributes, FALSE, InstanceNamesOf(name, CurrentUser()).mutex.c_str());
+    LocalFree(descriptor);
+    if (!squatter)
+        GTEST_SKIP() << "this system does not let a program make a mutex owned by another user";
+    const InstanceClaim claim = CreateSingleInstance()->Claim(name);
+    EXPECT_EQ(claim.result, InstanceClaim::Result::Failed);
+    EXPECT_NE(claim.reason.find("is held by a program of another user; Quorvane runs without it."), std::string::npos)
+        << claim.reason;
+    CloseHandle(squatter);
+}
+
+// The lock's exit codes of the second process (see main.cpp).
+constexpr int kChildLocked = 0;
+constexpr int kChildRefused = 1;
+
+TEST(WindowsDataFolderLock, OneProcessAtATimeHoldsAFolder)
+{
+    TempFolder folder;
+    auto first = CreateSingleInstance();
+    auto second = CreateSingleInstance();
+    EXPECT_FALSE(first->LockDataFolder(folder.Utf8Path()));
+    const auto refusal = second->LockDataFolder(folder.Utf8Path());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, "Another Quorvane is already using the schedule file in \"" + folder.Utf8Path() + "\".");
+    EXPECT_EQ(RunSelf(L"--lock-folder \"" + folder.Path() + L"\""), kChildRefused);
+
+    // Let go with its holder; a trailing separator names the same lock.
+    first.reset();
+    EXPECT_FALSE(second->LockDataFolder(folder.Utf8Path() + "\\"));
+    EXPECT_TRUE(CreateSingleInstance()->LockDataFolder(folder.Utf8Path()));
+    second.reset();
+
+    // A process that ends holding it lets go without closing anything.
+    EXPECT_EQ(RunSelf(L"--lock-folder \"" + folder.Path() + L"\""), kChildLocked);
+    EXPECT_FALSE(CreateSingleInstance()->LockDataFolder(folder.Utf8Path()));
+
+    const auto missing = CreateSingleInstance()->LockDataFolder(folder.Utf8Path() + "\\missing");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->rfind("The schedule file's folder \"" + folder.Utf8Path() + "\\missing\" cannot be locked: ", 0),
+              0u)
+        << *missing;
 }
 
 bool SetFolderDacl(const std::wstring& folder, const wchar_t* sddl)

@@ -1,7 +1,11 @@
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_backends.h"
@@ -71,18 +75,63 @@ TempFolder::~TempFolder()
     RemoveDirectoryW(path_.c_str());
 }
 
+std::string UniqueInstanceName()
+{
+    static int counter = 0;
+    return "QuorvaneTest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+}
+
 std::string TempFolder::Utf8Path() const { return windows_backend::Narrow(path_); }
 
 } // namespace quorvane::testing
 
+namespace {
+
+// The second process of a test: its arguments in UTF-16, since a folder's
+// name need not fit the ANSI code page.
+std::vector<std::string> WideArguments()
+{
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> result;
+    for (int i = 0; arguments && i < count; ++i)
+        result.push_back(quorvane::windows_backend::Narrow(arguments[i]));
+    LocalFree(arguments);
+    return result;
+}
+
+// Exit codes: 10 + the claim's result (10 acquired, 11 already running,
+// 12 failed); for --send 0 when the answer is right; for --lock-folder 0
+// when the folder was locked, 1 when another holds it, 2 on another error.
+int RunAsSecondProcess(const std::vector<std::string>& arguments)
+{
+    using namespace quorvane;
+    auto instance = windows_backend::CreateSingleInstance();
+    if (arguments[1] == "--claim-instance")
+        return 10 + static_cast<int>(instance->Claim(arguments[2]).result);
+    if (arguments[1] == "--send") {
+        if (instance->Claim(arguments[2]).result != InstanceClaim::Result::AlreadyRunning)
+            return 3;
+        std::string error;
+        const auto answer = instance->Send(arguments[3], error);
+        return answer && *answer == "got " + arguments[3] ? 0 : 4;
+    }
+    // --lock-folder: the lock is left to the end of the process to let go.
+    const auto error = instance->LockDataFolder(arguments[2]);
+    instance.release();
+    if (!error)
+        return 0;
+    return error->rfind("Another Quorvane", 0) == 0 ? 1 : 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // Second-process mode: claim the instance marker and report the result
-    // as the exit code (10 acquired, 11 already running, 12 failed).
-    if (argc == 3 && std::strcmp(argv[1], "--claim-instance") == 0) {
-        auto instance = quorvane::windows_backend::CreateSingleInstance();
-        return 10 + static_cast<int>(instance->Claim(argv[2]).result);
-    }
+    const std::vector<std::string> arguments = WideArguments();
+    if (arguments.size() >= 3 && (arguments[1] == "--claim-instance" || arguments[1] == "--lock-folder" ||
+                                  (arguments[1] == "--send" && arguments.size() == 4)))
+        return RunAsSecondProcess(arguments);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

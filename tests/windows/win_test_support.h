@@ -13,6 +13,9 @@ std::wstring OwnExecutablePath();
 // code, or -1 when it could not be started or did not end in time.
 int RunSelf(const std::wstring& arguments);
 
+// A name for an instance guard that no other test or run uses.
+std::string UniqueInstanceName();
+
 // A fresh folder under the temporary folder, with a name that is not
 // plain ASCII, removed with its content at the end.
 class TempFolder {
