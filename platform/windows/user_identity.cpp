@@ -39,6 +39,18 @@ std::optional<UserSid> UserSid::OfToken(HANDLE token)
     return user;
 }
 
+std::optional<UserSid> UserSid::FromText(const std::wstring& text)
+{
+    PSID sid = nullptr;
+    if (!ConvertStringSidToSidW(text.c_str(), &sid))
+        return std::nullopt;
+    UserSid user;
+    user.bytes_.resize(GetLengthSid(sid));
+    const BOOL copied = CopySid(static_cast<DWORD>(user.bytes_.size()), user.bytes_.data(), sid);
+    LocalFree(sid);
+    return copied ? std::optional<UserSid>(std::move(user)) : std::nullopt;
+}
+
 bool UserSid::Is(PSID other) const { return other && IsValidSid(other) && EqualSid(Get(), other); }
 
 std::wstring UserSid::Text() const

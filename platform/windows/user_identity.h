@@ -18,6 +18,8 @@ public:
     static std::optional<UserSid> OfProcess(DWORD& error);
     // The user of a token opened for TOKEN_QUERY.
     static std::optional<UserSid> OfToken(HANDLE token);
+    // The SID written as "S-1-5-18" and the like.
+    static std::optional<UserSid> FromText(const std::wstring& text);
 
     PSID Get() const { return const_cast<BYTE*>(bytes_.data()); }
     bool Is(PSID other) const;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include "platform/windows/instance_server.h"
 #include "platform/windows/pipe_io.h"
 #include "platform/windows/user_identity.h"
 #include "platform/windows/windows_backends.h"
@@ -209,6 +210,33 @@ TEST_F(WindowsInstanceChannel, AnInstanceThatEndedCannotBeReachedAndSaysSo)
     EXPECT_EQ(error.rfind("Quorvane is running but cannot be reached: ", 0), 0u) << error;
     // Its name is free again.
     EXPECT_EQ(CreateSingleInstance()->Claim(name_).result, InstanceClaim::Result::Acquired);
+}
+
+// A server that serves another user (here the system) takes nothing from a
+// client of ours: the client is told apart before its request is read.
+TEST(WindowsInstanceServer, AClientOfAnotherUserIsNotServed)
+{
+    const std::string name = UniqueInstanceName();
+    const InstanceObjectNames names = InstanceNamesOf(name, CurrentUser());
+    const auto system = UserSid::FromText(L"S-1-5-18");
+    ASSERT_TRUE(system);
+    OwnerOnlySecurity ours(CurrentUser());
+    const HANDLE listening = CreateChannelInstance(names.pipe, ours.Get(), true);
+    ASSERT_NE(listening, INVALID_HANDLE_VALUE);
+    std::atomic<int> served = 0;
+    InstanceServer server(names.pipe, listening, *system, [&](const std::string&) {
+        ++served;
+        return std::string("shown");
+    });
+    ASSERT_TRUE(server.Running());
+
+    RawClient client(names.pipe);
+    ASSERT_TRUE(client.Open());
+    client.Write(Length(4) + "show");
+    auto closed = std::async(std::launch::async, [&] { return client.ClosedWithoutAnswer(); });
+    EXPECT_TRUE(Pumped(closed));
+    PumpFor(50);
+    EXPECT_EQ(served, 0);
 }
 
 // Wine lets a program give a new object any owner; Windows allows only the
