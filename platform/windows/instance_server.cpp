@@ -45,6 +45,7 @@ InstanceServer::InstanceServer(std::wstring pipeName, HANDLE listening, const Us
         window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                                   nullptr);
     if (!window_) {
+        startError_ = GetLastError();
         CloseHandle(listening);
         return;
     }

@@ -33,6 +33,7 @@ public:
 
     // False when the window or the threads could not be made; nothing is served then.
     bool Running() const { return window_ != nullptr; }
+    DWORD StartError() const { return startError_; }
 
 private:
     struct Request {
@@ -57,6 +58,7 @@ private:
     SingleInstance::RequestHandler handler_;
     HANDLE stop_ = nullptr;
     HWND window_ = nullptr;
+    DWORD startError_ = ERROR_SUCCESS;
     std::thread acceptor_;
     std::list<Connection> connections_; // the acceptor's own
 

@@ -60,10 +60,17 @@ std::string SendFrom(SingleInstance& instance, const std::string& request)
 // program of the same user might.
 class RawClient {
 public:
+    // Waits, as every client must, while the server has no free instance.
     explicit RawClient(const std::wstring& pipe)
-        : pipe_(CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                            nullptr))
     {
+        const ULONGLONG deadline = DeadlineIn(5000);
+        for (;;) {
+            pipe_ = CreateFileW(pipe.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OVERLAPPED, nullptr);
+            if (pipe_ != INVALID_HANDLE_VALUE || GetLastError() != ERROR_PIPE_BUSY || GetTickCount64() > deadline)
+                return;
+            WaitNamedPipeW(pipe.c_str(), 100);
+        }
     }
     ~RawClient() { Close(); }
     bool Open() const { return pipe_ != INVALID_HANDLE_VALUE; }
@@ -88,7 +95,7 @@ public:
     }
 
 private:
-    HANDLE pipe_;
+    HANDLE pipe_ = INVALID_HANDLE_VALUE;
 };
 
 std::string Length(std::size_t size)
@@ -228,7 +235,7 @@ TEST(WindowsInstanceServer, AClientOfAnotherUserIsNotServed)
         ++served;
         return std::string("shown");
     });
-    ASSERT_TRUE(server.Running());
+    ASSERT_TRUE(server.Running()) << server.StartError();
 
     RawClient client(names.pipe);
     ASSERT_TRUE(client.Open());
