@@ -40,7 +40,10 @@ PipeIo::Result PipeIo::Finish(BOOL started, DWORD& transferred, ULONGLONG deadli
     return {};
 }
 
-PipeIo::Result PipeIo::ReadExactly(char* data, std::size_t size, ULONGLONG deadline)
+// Moves the whole buffer in pieces; `start` begins one overlapped piece.
+// A piece that moves nothing means the other end has gone.
+template <typename Start>
+PipeIo::Result PipeIo::Transfer(std::size_t size, ULONGLONG deadline, DWORD nothingMoved, Start start)
 {
     if (!overlapped_.hEvent)
         return {Outcome::Failed, ERROR_NOT_ENOUGH_MEMORY};
@@ -48,34 +51,29 @@ PipeIo::Result PipeIo::ReadExactly(char* data, std::size_t size, ULONGLONG deadl
     while (done < size) {
         ResetEvent(overlapped_.hEvent);
         const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size - done, 64 * 1024));
-        DWORD read = 0;
-        const Result result = Finish(ReadFile(pipe_, data + done, piece, nullptr, &overlapped_), read, deadline);
+        DWORD moved = 0;
+        const Result result = Finish(start(done, piece), moved, deadline);
         if (!result)
             return result;
-        if (read == 0)
-            return {Outcome::Failed, ERROR_BROKEN_PIPE};
-        done += read;
+        if (moved == 0)
+            return {Outcome::Failed, nothingMoved};
+        done += moved;
     }
     return {};
 }
 
+PipeIo::Result PipeIo::ReadExactly(char* data, std::size_t size, ULONGLONG deadline)
+{
+    return Transfer(size, deadline, ERROR_BROKEN_PIPE, [&](std::size_t done, DWORD piece) {
+        return ReadFile(pipe_, data + done, piece, nullptr, &overlapped_);
+    });
+}
+
 PipeIo::Result PipeIo::WriteAll(const char* data, std::size_t size, ULONGLONG deadline)
 {
-    if (!overlapped_.hEvent)
-        return {Outcome::Failed, ERROR_NOT_ENOUGH_MEMORY};
-    std::size_t done = 0;
-    while (done < size) {
-        ResetEvent(overlapped_.hEvent);
-        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(size - done, 64 * 1024));
-        DWORD written = 0;
-        const Result result = Finish(WriteFile(pipe_, data + done, piece, nullptr, &overlapped_), written, deadline);
-        if (!result)
-            return result;
-        if (written == 0)
-            return {Outcome::Failed, ERROR_NO_DATA};
-        done += written;
-    }
-    return {};
+    return Transfer(size, deadline, ERROR_NO_DATA, [&](std::size_t done, DWORD piece) {
+        return WriteFile(pipe_, data + done, piece, nullptr, &overlapped_);
+    });
 }
 
 PipeIo::Result PipeIo::ReadLength(std::size_t& length, ULONGLONG deadline)

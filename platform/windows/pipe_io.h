@@ -49,6 +49,7 @@ public:
 
 private:
     Result Finish(BOOL started, DWORD& transferred, ULONGLONG deadline);
+    template <typename Start> Result Transfer(std::size_t size, ULONGLONG deadline, DWORD nothingMoved, Start start);
 
     HANDLE pipe_;
     HANDLE stop_;
