@@ -8,21 +8,12 @@
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
-namespace {
-
-bool SameFormat(const RegionalFormat& a, const RegionalFormat& b)
-{
-    return a.shortDate == b.shortDate && a.longTime == b.longTime && a.amDesignator == b.amDesignator &&
-           a.pmDesignator == b.pmDesignator;
-}
-
-} // namespace
 
 bool ListsWeekday(std::uint8_t weekdays, DateTime day) { return (weekdays >> (IsoWeekday(day) - 1) & 1u) != 0; }
 
 void CellValueCache::UseFormat(const RegionalFormat& format)
 {
-    if (SameFormat(format, format_))
+    if (format == format_)
         return;
     format_ = format;
     entries_.clear();

@@ -544,8 +544,7 @@ const Layout& LayoutFor(const RegionalFormat& format)
         Layout layout;
     };
     thread_local Kept kept;
-    if (!kept.valid || format.shortDate != kept.format.shortDate || format.longTime != kept.format.longTime ||
-        format.amDesignator != kept.format.amDesignator || format.pmDesignator != kept.format.pmDesignator) {
+    if (!kept.valid || format != kept.format) {
         kept.format = format;
         kept.layout = MakeLayout(kept.format);
         kept.valid = true;

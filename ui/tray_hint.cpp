@@ -95,12 +95,6 @@ std::string ClockText(const std::string& name, bool counter, DateTime value, con
 
 constexpr const char* kTitle = "Quorvane";
 
-bool SameFormat(const RegionalFormat& a, const RegionalFormat& b)
-{
-    return a.shortDate == b.shortDate && a.longTime == b.longTime && a.amDesignator == b.amDesignator &&
-           a.pmDesignator == b.pmDesignator;
-}
-
 } // namespace
 
 std::optional<std::string> NextClockText(const ScheduleTable& table, DateTime now, const RegionalFormat& format,
@@ -139,8 +133,7 @@ bool TrayToolTipKeeper::Update(const ScheduleTable& table, DateTime now, const R
     if (!best)
         return UpdateToTitle();
     const std::string& name = table.Cell(OperationName, best->row);
-    if (hasWinner_ && counter_ == best->counter && value_ == best->value && name_ == name &&
-        SameFormat(format_, format))
+    if (hasWinner_ && counter_ == best->counter && value_ == best->value && name_ == name && format_ == format)
         return false;
     hasWinner_ = true;
     name_ = name;

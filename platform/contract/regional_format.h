@@ -12,6 +12,8 @@ struct RegionalFormat {
     std::string longTime = "HH:mm:ss";
     std::string amDesignator = "AM";
     std::string pmDesignator = "PM";
+
+    bool operator==(const RegionalFormat&) const = default;
 };
 
 class RegionalFormatSource {
