@@ -1,49 +1,96 @@
-#include <chrono>
-#include <ctime>
+#include "platform/linux/local_clock_linux.h"
 
-#include "core/date_time_values.h"
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+
 #include "platform/linux/linux_backends.h"
 
 namespace quorvane::linux_backend {
-namespace {
 
-class SystemLocalClock : public LocalClock {
-public:
-    DateTime Now() override
-    {
-        using namespace std::chrono;
-        const auto now = system_clock::now();
-        const std::time_t seconds = system_clock::to_time_t(now);
-        // localtime_r keeps the zone it first read. tzset() reads TZ again,
-        // and without TZ looks at /etc/localtime's identity (one stat) and
-        // loads it again only when it was replaced: so the zone follows a
-        // change within a second, at the cost of a stat per second.
-        // Within that second the local time is the one worked out already.
-        if (seconds != zoneCheckedAt_) {
-            zoneCheckedAt_ = seconds;
-            tzset();
-            std::tm local{};
-            localtime_r(&seconds, &local);
-            parts_.year = local.tm_year + 1900;
-            parts_.month = local.tm_mon + 1;
-            parts_.day = local.tm_mday;
-            parts_.hour = local.tm_hour;
-            parts_.minute = local.tm_min;
-            parts_.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
-        }
-        const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-        DateTimeParts p = parts_;
-        p.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
-        return EncodeDateTime(p);
+ZoneFollowingClock::ZoneFollowingClock(std::filesystem::path zoneFile, std::function<void()> loadZone)
+    : zoneFile_(std::move(zoneFile)), loadZone_(std::move(loadZone)),
+      watch_([this](int watch, const std::string& name) { Changed(watch, name); })
+{
+    // A new zone replaces the link by a rename, so its folder is watched.
+    linkWatch_ = watch_.Add(zoneFile_.parent_path());
+    watching_ = linkWatch_ >= 0;
+}
+
+void ZoneFollowingClock::Changed(int watch, const std::string& name)
+{
+    if (name.empty()) {
+        changed_ = true;
+        // Nothing tells of the zone file any longer: every second, as
+        // without a watch.
+        if (watch == linkWatch_)
+            watching_ = false;
+        return;
     }
+    if ((watch == linkWatch_ && name == zoneFile_.filename()) || (watch == targetWatch_ && name == target_.filename()))
+        changed_ = true;
+}
 
-private:
-    std::time_t zoneCheckedAt_ = -1;
-    DateTimeParts parts_;
-};
+// A new release of the zone rules replaces the file the link names, which
+// changes the zone as much as a new link does.
+void ZoneFollowingClock::WatchTarget()
+{
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(zoneFile_, error);
+    const int watch = error ? -1 : watch_.Add(target.parent_path());
+    if (targetWatch_ != watch && targetWatch_ != linkWatch_)
+        watch_.Remove(targetWatch_);
+    targetWatch_ = watch;
+    target_ = target;
+}
 
-} // namespace
+bool ZoneFollowingClock::ZoneFromEnvironment()
+{
+    const bool set = std::getenv("TZ") != nullptr;
+    // Once more after TZ was removed, so that the file takes over.
+    const bool fromEnvironment = set || zoneFromEnvironment_;
+    zoneFromEnvironment_ = set;
+    return fromEnvironment;
+}
 
-std::unique_ptr<LocalClock> CreateLocalClock() { return std::make_unique<SystemLocalClock>(); }
+DateTime ZoneFollowingClock::Now()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(now);
+    // localtime_r keeps the zone it was given; within a second the local
+    // time is the one worked out already.
+    const bool newSecond = seconds != computedFor_;
+    if (newSecond || changed_) {
+        const bool fromEnvironment = newSecond && ZoneFromEnvironment();
+        if (changed_ || fromEnvironment || (newSecond && !watching_)) {
+            // The target is watched before the zone is loaded, so that no
+            // change falls between the two.
+            if (changed_ && watching_)
+                WatchTarget();
+            changed_ = false;
+            loadZone_();
+        }
+        computedFor_ = seconds;
+        std::tm local{};
+        localtime_r(&seconds, &local);
+        parts_.year = local.tm_year + 1900;
+        parts_.month = local.tm_mon + 1;
+        parts_.day = local.tm_mday;
+        parts_.hour = local.tm_hour;
+        parts_.minute = local.tm_min;
+        parts_.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
+    }
+    const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+    DateTimeParts p = parts_;
+    p.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
+    return EncodeDateTime(p);
+}
+
+std::unique_ptr<LocalClock> CreateLocalClock()
+{
+    // Without TZ, tzset() loads /etc/localtime again when it was replaced.
+    return std::make_unique<ZoneFollowingClock>("/etc/localtime", [] { tzset(); });
+}
 
 } // namespace quorvane::linux_backend

@@ -1,15 +1,24 @@
+#include "platform/linux/local_clock_linux.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/linux/linux_backends.h"
+#include "tests/platform/event_wait.h"
+#include "tests/support/temp_folder.h"
 
 namespace quorvane {
 namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+using testing_support::WriteBytes;
 
 // Sets TZ for the test and puts the old value back.
 class ZoneScope {
@@ -45,6 +54,60 @@ TEST(LocalClockLinux, FollowsAChangeOfTheZoneWithinASecond)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     const double hours = (clock->Now() - before) * 24;
     EXPECT_NEAR(hours, 9.0, 0.05);
+}
+
+// Without TZ the zone file decides: it is loaded again when it, or the file
+// it links to, changes in any way, and never else, however many seconds go by.
+TEST(LocalClockLinux, LoadsTheZoneFileAgainOnlyWhenItChanges)
+{
+    ZoneScope scope;
+    unsetenv("TZ");
+    TempFolder root;
+    const fs::path etc = root.Path() / "etc", zones = root.Path() / "zones", link = etc / "localtime";
+    fs::create_directories(etc);
+    fs::create_directories(zones);
+    WriteBytes(zones / "A", "zone A");
+    WriteBytes(zones / "B", "zone B");
+    fs::create_symlink(zones / "A", link);
+    int loads = 0;
+    linux_backend::ZoneFollowingClock clock(link, [&] { ++loads; });
+    clock.Now();
+    ASSERT_EQ(loads, 1);
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"another file of the folder", [&] { WriteBytes(etc / "hostname", "x"); }, false},
+        {"another zone", [&] { WriteBytes(zones / "B", "zone B2"); }, false},
+        {"the link replaced by a rename",
+         [&] {
+             fs::create_symlink(zones / "B", etc / "localtime.new");
+             fs::rename(etc / "localtime.new", link);
+         },
+         true},
+        {"the linked zone rewritten in place", [&] { WriteBytes(zones / "B", "zone B3"); }, true},
+        {"the linked zone replaced by a rename",
+         [&] {
+             WriteBytes(zones / "B.new", "zone B4");
+             fs::rename(zones / "B.new", zones / "B");
+         },
+         true},
+        {"the zone linked before", [&] { WriteBytes(zones / "A", "zone A2"); }, false},
+        {"the link removed", [&] { fs::remove(link); }, true},
+        {"the link made again", [&] { fs::create_symlink(zones / "A", link); }, true},
+        {"the zone file made a plain file", [&] { fs::remove(link), WriteBytes(link, "zone C"); }, true},
+    };
+    for (const Case& c : cases) {
+        const int before = loads;
+        c.make();
+        testing::RunEventsFor(30);
+        clock.Now();
+        clock.Now();
+        EXPECT_EQ(loads - before, c.loads ? 1 : 0) << c.change;
+    }
 }
 
 } // namespace
