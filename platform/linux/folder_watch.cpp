@@ -63,12 +63,12 @@ void FolderWatch::Drain()
         for (std::size_t at = 0; at + sizeof(inotify_event) <= static_cast<std::size_t>(got);) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += sizeof(inotify_event) + event->len;
+            // Events without a name are the folder's own: removed, moved,
+            // or changed in its rights, any of which changes every entry.
             if (event->mask & IN_Q_OVERFLOW)
                 handler_(-1, {});
-            else if (event->mask & kFolderGone)
-                handler_(event->wd, {});
-            else if (event->len > 0)
-                handler_(event->wd, event->name);
+            else
+                handler_(event->wd, event->len > 0 ? std::string(event->name) : std::string());
         }
     }
 }

@@ -15,9 +15,9 @@ namespace quorvane::linux_backend {
 class FolderWatch {
 public:
     // `name` is the entry that changed. An empty name says that anything in
-    // the folder may have changed: the folder was moved or removed, after
-    // which its watch may have ended (`Add` it again), or events were lost,
-    // told with watch -1 for every folder.
+    // the folder may have changed: the folder itself changed (its rights),
+    // or was moved or removed, after which its watch may have ended (`Add`
+    // it again); or events were lost, told with watch -1 for every folder.
     using Handler = std::function<void(int watch, const std::string& name)>;
 
     explicit FolderWatch(Handler handler);

@@ -13,22 +13,34 @@ ZoneFollowingClock::ZoneFollowingClock(std::filesystem::path zoneFile, std::func
       watch_([this](int watch, const std::string& name) { Changed(watch, name); })
 {
     // A new zone replaces the link by a rename, so its folder is watched.
-    linkWatch_ = watch_.Add(zoneFile_.parent_path());
-    watching_ = linkWatch_ >= 0;
+    WatchLink();
 }
 
 void ZoneFollowingClock::Changed(int watch, const std::string& name)
 {
+    // Events of a watch given up may still be on their way.
+    if (watch != -1 && watch != linkWatch_ && watch != targetWatch_)
+        return;
     if (name.empty()) {
         changed_ = true;
-        // Nothing tells of the zone file any longer: every second, as
-        // without a watch.
+        // The folder itself changed: its watch is made again, or, where the
+        // folder is gone, the zone is loaded every second.
         if (watch == linkWatch_)
-            watching_ = false;
+            relink_ = true;
         return;
     }
     if ((watch == linkWatch_ && name == zoneFile_.filename()) || (watch == targetWatch_ && name == target_.filename()))
         changed_ = true;
+}
+
+void ZoneFollowingClock::WatchLink()
+{
+    relink_ = false;
+    const int watch = watch_.Add(zoneFile_.parent_path());
+    if (watch != linkWatch_)
+        watch_.Remove(linkWatch_);
+    linkWatch_ = watch;
+    watching_ = watch >= 0;
 }
 
 // A new release of the zone rules replaces the file the link names, which
@@ -66,6 +78,8 @@ DateTime ZoneFollowingClock::Now()
         if (changed_ || fromEnvironment || (newSecond && !watching_)) {
             // The target is watched before the zone is loaded, so that no
             // change falls between the two.
+            if (changed_ && relink_)
+                WatchLink();
             if (changed_ && watching_)
                 WatchTarget();
             changed_ = false;

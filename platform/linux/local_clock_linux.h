@@ -23,6 +23,7 @@ public:
 
 private:
     void Changed(int watch, const std::string& name);
+    void WatchLink();
     void WatchTarget();
     bool ZoneFromEnvironment();
 
@@ -32,6 +33,7 @@ private:
     int linkWatch_ = -1, targetWatch_ = -1;
     std::filesystem::path target_;
     bool watching_ = false;
+    bool relink_ = false;
     bool changed_ = true;
     bool zoneFromEnvironment_ = false;
     std::time_t computedFor_ = -1;

@@ -99,6 +99,20 @@ TEST(LocalClockLinux, LoadsTheZoneFileAgainOnlyWhenItChanges)
         {"the link removed", [&] { fs::remove(link); }, true},
         {"the link made again", [&] { fs::create_symlink(zones / "A", link); }, true},
         {"the zone file made a plain file", [&] { fs::remove(link), WriteBytes(link, "zone C"); }, true},
+        {"the folder replaced",
+         [&] {
+             fs::rename(etc, root.Path() / "etc.old");
+             fs::create_directories(etc);
+             fs::create_symlink(zones / "A", link);
+         },
+         true},
+        {"the old folder's zone file", [&] { WriteBytes(root.Path() / "etc.old" / "localtime", "zone C2"); }, false},
+        {"the link in the new folder replaced",
+         [&] {
+             fs::create_symlink(zones / "B", etc / "localtime.new");
+             fs::rename(etc / "localtime.new", link);
+         },
+         true},
     };
     for (const Case& c : cases) {
         const int before = loads;
