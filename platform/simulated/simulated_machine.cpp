@@ -177,17 +177,18 @@ public:
 
 } // namespace
 
-SimulatedMachine::SimulatedMachine(std::filesystem::path folder) : folder_(std::move(folder))
+SimulatedMachine::SimulatedMachine(std::filesystem::path folder)
+    : folder_(std::move(folder)), watch_(std::make_unique<InputWatch>(folder_))
 {
     input_.rdbuf()->pubsetbuf(nullptr, 0);
 }
 
-const std::filesystem::path& SimulatedMachine::PathOf(const std::string& name) const
+SimulatedMachine::Input& SimulatedMachine::InputOf(const std::string& name) const
 {
-    for (const auto& [known, path] : paths_)
-        if (known == name)
-            return path;
-    return paths_.emplace_back(name, folder_ / name).second;
+    for (Input& input : inputs_)
+        if (input.name == name)
+            return input;
+    return inputs_.emplace_back(Input{name, folder_ / name, std::nullopt});
 }
 
 void SimulatedMachine::Log(const std::string& line) const
@@ -199,7 +200,15 @@ void SimulatedMachine::Log(const std::string& line) const
 
 std::optional<std::string> SimulatedMachine::ReadInput(const std::string& name) const
 {
-    input_.open(PathOf(name), std::ios::binary);
+    Input& input = InputOf(name);
+    if (watch_->TakeChange(name))
+        input.content = ReadFile(input.path);
+    return input.content;
+}
+
+std::optional<std::string> SimulatedMachine::ReadFile(const std::filesystem::path& path) const
+{
+    input_.open(path, std::ios::binary);
     if (!input_.is_open()) {
         input_.clear();
         return std::nullopt;

@@ -5,16 +5,17 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/contract/platform.h"
+#include "platform/simulated/input_watch.h"
 
 namespace quorvane {
 
 // A scripted machine that never touches the real one. Its inputs are files
-// in one folder, read afresh on every question; its output is calls.log in
-// the same folder, one line per event, flushed at once.
+// in one folder, read again at a question when they may have changed since;
+// its output is calls.log in the same folder, one line per event, flushed at
+// once.
 class SimulatedMachine {
 public:
     explicit SimulatedMachine(std::filesystem::path folder);
@@ -29,14 +30,21 @@ public:
     std::optional<std::string> Refusal(const std::string& operation) const;
 
 private:
-    const std::filesystem::path& PathOf(const std::string& name) const;
+    struct Input {
+        std::string name;
+        std::filesystem::path path;
+        std::optional<std::string> content; // as last read; none when missing
+    };
+    Input& InputOf(const std::string& name) const;
+    std::optional<std::string> ReadFile(const std::filesystem::path& path) const;
 
     std::filesystem::path folder_;
-    // The tick reads two inputs every second: their paths are built once,
+    // The tick asks for two inputs every second: their paths are built once,
     // and one unbuffered stream is opened again for every read, so that
     // neither path parsing nor a stream's locale set-up recurs.
-    mutable std::vector<std::pair<std::string, std::filesystem::path>> paths_;
+    mutable std::vector<Input> inputs_;
     mutable std::ifstream input_;
+    std::unique_ptr<InputWatch> watch_;
 };
 
 // Replaces the power, idle, battery, message box, address and system event parts of the

@@ -1,5 +1,6 @@
 #include "platform/simulated/simulated_machine.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,7 +22,18 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    void Write(const std::string& name, const std::string& content) { std::ofstream(folder_ / name) << content; }
+    // The machine learns of a changed input through the event loop, as in
+    // the running program.
+    void Write(const std::string& name, const std::string& content)
+    {
+        std::ofstream(folder_ / name) << content;
+        QCoreApplication::processEvents();
+    }
+    void Remove(const std::string& name)
+    {
+        std::filesystem::remove(folder_ / name);
+        QCoreApplication::processEvents();
+    }
     std::string Log()
     {
         std::ifstream in(folder_ / "calls.log");
@@ -83,7 +95,7 @@ TEST_F(SimulatedMachineTest, EveryChangeOfAnInputIsSeenAtTheNextQuestion)
         if (step.power)
             Write("power", step.power);
         else
-            std::filesystem::remove(folder_ / "power");
+            Remove("power");
         const auto status = platform_.powerStatus->Read();
         ASSERT_EQ(status.has_value(), step.expected.has_value()) << (step.power ? step.power : "(removed)");
         if (status) {
@@ -95,7 +107,7 @@ TEST_F(SimulatedMachineTest, EveryChangeOfAnInputIsSeenAtTheNextQuestion)
         Write("idle_ms", idle);
         EXPECT_EQ(platform_.idleTime->IdleMilliseconds(), std::stoi(idle));
     }
-    std::filesystem::remove(folder_ / "idle_ms");
+    Remove("idle_ms");
     EXPECT_EQ(platform_.idleTime->IdleMilliseconds(), 0);
 }
 

@@ -49,7 +49,13 @@ protected:
     std::string AppFolder() const { return (dir_.path() + "/app").toStdString(); }
     std::string SimFolder() const { return (dir_.path() + "/sim").toStdString(); }
 
-    void Answer(const char* answer) const { std::ofstream(SimFolder() + "/answer") << answer; }
+    // The simulated machine learns of a changed input through the event
+    // loop, as in the running program.
+    void Answer(const char* answer) const
+    {
+        std::ofstream(SimFolder() + "/answer") << answer;
+        QCoreApplication::processEvents();
+    }
 
     std::vector<std::string> Log() const
     {
