@@ -380,6 +380,34 @@ TEST_F(SchedulerTick, UnreadableIdleTimeIsNotToldWithoutAnActiveIdleClock)
     EXPECT_EQ(idleUnavailable, 0);
 }
 
+// Idle time and the battery cost a query of the system: asked only while a
+// clock of their kind is active, and once per tick however many there are.
+TEST_F(SchedulerTick, IdleTimeAndBatteryAreReadOnlyForActiveClocksOfTheirKindOncePerTick)
+{
+    int idleReads = 0, batteryReads = 0;
+    SchedulerServices counted = Services();
+    counted.read.idleMilliseconds = [&] { return ++idleReads, std::optional<std::int32_t>(0); };
+    counted.read.powerStatus = [&] { return ++batteryReads, std::optional<PowerStatus>(PowerStatus{1, 100}); };
+    Scheduler countingScheduler(table, counted);
+    Counter("01:00:00", "Lock");
+    Daily("10:00:00", "Monday", "Lock");
+    Add(ClockKind::IdleTime, "Idle time", "00:10:00", "Lock", "", "0");
+    Add(ClockKind::BatteryPercentage, "Battery percentage", "5", "Lock", "", "0");
+    readings.now = At(kMonday, 9, 0, 0);
+    countingScheduler.TimerAlarmTimer();
+    EXPECT_EQ(idleReads, 0);
+    EXPECT_EQ(batteryReads, 0);
+
+    Idle("00:10:00", "Lock");
+    Idle("00:20:00", "Lock");
+    Battery("5", "Lock");
+    Battery("6", "Lock");
+    readings.now = At(kMonday, 9, 0, 1);
+    countingScheduler.TimerAlarmTimer();
+    EXPECT_EQ(idleReads, 1);
+    EXPECT_EQ(batteryReads, 1);
+}
+
 TEST_F(SchedulerTick, ClocksFiringInOneTickRunInRowOrder)
 {
     Counter("00:00:01", "Restart");
