@@ -7,7 +7,7 @@
 namespace quorvane::linux_backend {
 
 LinuxPowerStatus::LinuxPowerStatus(std::shared_ptr<BusLink> systemBus, std::filesystem::path sysfsRoot)
-    : upower_(std::make_unique<UPowerWatch>(std::move(systemBus))), sysfsRoot_(std::move(sysfsRoot))
+    : upower_(std::make_unique<UPowerWatch>(std::move(systemBus))), sysfs_(std::move(sysfsRoot))
 {
 }
 
@@ -18,7 +18,7 @@ std::optional<PowerStatus> LinuxPowerStatus::Read()
     const UPowerWatch::Figures upower = upower_->Current();
     if (upower.answered)
         return upower.status;
-    auto status = ReadSysfsPowerStatus(sysfsRoot_);
+    auto status = sysfs_.Read();
     return status ? TrustedBatteryReading(*status) : std::nullopt;
 }
 

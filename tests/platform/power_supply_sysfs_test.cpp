@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -85,6 +86,53 @@ TEST(SysfsPowerStatusTest, FiguresFromTheKernelsFolder)
         EXPECT_EQ(status->acLineStatus, c.line);
         EXPECT_EQ(status->batteryLifePercent, c.percent);
     }
+}
+
+std::string Text(const std::optional<PowerStatus>& status)
+{
+    if (!status)
+        return "none";
+    return std::to_string(status->acLineStatus) + "/" + std::to_string(status->batteryLifePercent);
+}
+
+// Files found at a scan are read again at every reading; a supply that comes
+// is found at the next scan, a minute later, or at once when a battery's
+// state changes.
+TEST(SysfsPowerStatusTest, ReadingsFollowTheKeptFilesAndRescansFindNewSupplies)
+{
+    SysfsFixture fixture;
+    fixture.Add("AC", kMainsOff);
+    fixture.Add("BAT0", Battery("42", "Discharging"));
+    auto now = std::chrono::steady_clock::time_point{};
+    linux_backend::SysfsPowerSupplies supplies(fixture.Root(), std::chrono::seconds(60), [&] { return now; });
+    EXPECT_EQ(Text(supplies.Read()), "0/42");
+
+    fixture.Add("BAT0", {{"capacity", "41"}});
+    EXPECT_EQ(Text(supplies.Read()), "0/41") << "a kept file read again";
+    fixture.Add("AC", kMainsOn);
+    EXPECT_EQ(Text(supplies.Read()), "1/41");
+    fixture.Add("BAT0", {{"present", "0"}});
+    EXPECT_EQ(Text(supplies.Read()), "1/255") << "battery taken out";
+    fixture.Add("BAT0", {{"present", "1"}});
+
+    fixture.Add("BAT1", Battery("61", "Charging"));
+    now += std::chrono::seconds(59);
+    EXPECT_EQ(Text(supplies.Read()), "1/41") << "not scanned yet";
+    now += std::chrono::seconds(1);
+    EXPECT_EQ(Text(supplies.Read()), "1/51") << "found at the next scan";
+
+    // Files of a supply taken away stay readable here, where the kernel's
+    // fail: it goes at the next scan, which a change of state brings at once.
+    fixture.Add("AC", kMainsOff);
+    EXPECT_EQ(Text(supplies.Read()), "0/51");
+    fs::remove_all(fixture.Root() / "AC");
+    fixture.Add("BAT0", {{"status", "Full"}, {"capacity", "100"}});
+    EXPECT_EQ(Text(supplies.Read()), "1/81") << "a state that changed makes a scan at once";
+    fixture.Add("ucsi-source-psy-1", {{"type", "USB"}, {"online", "1"}});
+    fixture.Add("BAT0", {{"status", "Charging"}});
+    EXPECT_EQ(Text(supplies.Read()), "1/81");
+    fixture.Add("ucsi-source-psy-1", {{"online", "0"}});
+    EXPECT_EQ(Text(supplies.Read()), "0/81") << "the charger's own supply was found";
 }
 
 TEST(SysfsPowerStatusTest, AMissingFolderGivesNoReading)
