@@ -1,8 +1,8 @@
 // Kept apart from Qt: the X11 headers define macros that clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/scrnsaver.h>
 #include <cstdlib>
 #include <cstring>
+#include <xcb/screensaver.h>
+#include <xcb/xcb.h>
 
 #include "platform/linux/idle_time_linux.h"
 
@@ -24,6 +24,9 @@ bool RunsOnX11()
 }
 
 // A connection of its own: Qt may have none (offscreen) or keep it to itself.
+// XCB, not Xlib: a query is one request and one reply, without Xlib's
+// look for events after it, and a lost server ends the connection, not the
+// program.
 class X11IdleReading : public IdleReading {
 public:
     ~X11IdleReading() override { Close(); }
@@ -32,13 +35,17 @@ public:
 
     std::optional<std::int64_t> Read() override
     {
-        if (!display_ && !Open())
+        if (!connection_ && !Open())
             return std::nullopt;
-        if (!XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), info_)) {
+        xcb_screensaver_query_info_reply_t* reply =
+            xcb_screensaver_query_info_reply(connection_, xcb_screensaver_query_info(connection_, root_), nullptr);
+        if (!reply) {
             Close();
             return std::nullopt;
         }
-        return static_cast<std::int64_t>(info_->idle);
+        const std::int64_t idle = reply->ms_since_user_input;
+        std::free(reply);
+        return idle;
     }
 
 private:
@@ -46,29 +53,34 @@ private:
     {
         if (!RunsOnX11())
             return false;
-        display_ = XOpenDisplay(nullptr);
-        if (!display_)
-            return false;
-        int eventBase = 0, errorBase = 0;
-        if (!XScreenSaverQueryExtension(display_, &eventBase, &errorBase) || !(info_ = XScreenSaverAllocInfo())) {
+        int screen = 0;
+        connection_ = xcb_connect(nullptr, &screen);
+        if (xcb_connection_has_error(connection_)) {
             Close();
             return false;
         }
+        const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_screensaver_id);
+        xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+        for (int i = 0; i < screen && roots.rem > 0; ++i)
+            xcb_screen_next(&roots);
+        if (!extension || !extension->present || roots.rem == 0) {
+            Close();
+            return false;
+        }
+        root_ = roots.data->root;
         return true;
     }
 
     void Close()
     {
-        if (info_)
-            XFree(info_);
-        info_ = nullptr;
-        if (display_)
-            XCloseDisplay(display_);
-        display_ = nullptr;
+        // A connection that failed to open is freed as well.
+        if (connection_)
+            xcb_disconnect(connection_);
+        connection_ = nullptr;
     }
 
-    Display* display_ = nullptr;
-    XScreenSaverInfo* info_ = nullptr;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
 };
 
 } // namespace
