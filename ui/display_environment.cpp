@@ -1,30 +1,23 @@
 #include "ui/display_environment.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace quorvane {
 
-const std::vector<std::pair<QByteArray, QByteArray>>& DisplayEnvironment::Settings()
-{
-    static const std::vector<std::pair<QByteArray, QByteArray>> settings{{"QT_XCB_NO_MITSHM", "1"}};
-    return settings;
-}
-
 void DisplayEnvironment::Apply()
 {
-    for (const auto& [name, value] : Settings()) {
-        if (qEnvironmentVariableIsSet(name.constData()))
-            continue;
-        qputenv(name.constData(), value);
-        applied_.push_back(name);
-    }
+    if (applied_ || qEnvironmentVariableIsSet(kNoSharedMemory))
+        return;
+    qputenv(kNoSharedMemory, QByteArrayLiteral("1"));
+    applied_ = true;
 }
 
 void DisplayEnvironment::Withdraw()
 {
-    for (const QByteArray& name : applied_)
-        qunsetenv(name.constData());
-    applied_.clear();
+    if (applied_)
+        qunsetenv(kNoSharedMemory);
+    applied_ = false;
 }
 
 } // namespace quorvane

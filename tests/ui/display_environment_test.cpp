@@ -1,3 +1,5 @@
+#include <QByteArray>
+#include <QtGlobal>
 #include <gtest/gtest.h>
 
 #include "ui/display_environment.h"
@@ -8,12 +10,9 @@ namespace {
 // Repaints of a counter must not wait for the X server every second.
 TEST(DisplayEnvironmentTest, HoldsForTheConnectionOnlyAndKeepsTheUsersOwnValue)
 {
-    const QByteArray name = "QT_XCB_NO_MITSHM";
+    const QByteArray name = DisplayEnvironment::kNoSharedMemory;
+    ASSERT_EQ(name, "QT_XCB_NO_MITSHM");
     ASSERT_FALSE(qEnvironmentVariableIsSet(name.constData()));
-    bool listed = false;
-    for (const auto& [setting, value] : DisplayEnvironment::Settings())
-        listed = listed || (setting == name && value == "1");
-    EXPECT_TRUE(listed);
 
     DisplayEnvironment display;
     display.Apply();
