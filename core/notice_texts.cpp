@@ -33,4 +33,15 @@ std::string MissedNotice(const std::string& operation, const std::string& when, 
     return text + "; the computer was asleep or its clock changed.";
 }
 
+std::string UnreachableInstanceNotice(const std::string& reason)
+{
+    return reason + "\n\nQuorvane keeps running and runs its clocks, but starting it again cannot bring its window "
+                    "forward, and clock commands from the command line cannot reach it.";
+}
+
+std::string UndeliveredRequestNotice(const std::string& reason)
+{
+    return reason + "\n\nThe running Quorvane's window could not be brought forward.";
+}
+
 } // namespace quorvane

@@ -15,4 +15,15 @@ std::string RefusalNotice(const std::string& operation, const std::string& when,
 // its clock changed." The comment is left out when empty.
 std::string MissedNotice(const std::string& operation, const std::string& when, const std::string& comment);
 
+// What the user is told when later starts cannot reach this instance: the
+// reason, then "Quorvane keeps running and runs its clocks, but starting it
+// again cannot bring its window forward, and clock commands from the
+// command line cannot reach it."
+std::string UnreachableInstanceNotice(const std::string& reason);
+
+// What a second start is told when the running instance did not take its
+// request: the reason, then "The running Quorvane's window could not be
+// brought forward."
+std::string UndeliveredRequestNotice(const std::string& reason);
+
 } // namespace quorvane

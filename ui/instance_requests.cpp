@@ -6,15 +6,21 @@
 #include "ui/forms.h"
 
 namespace quorvane {
+namespace {
+
+constexpr const char* kShown = "shown";
+constexpr const char* kStarting = "starting";
+
+} // namespace
 
 std::string AnswerInstanceRequest(const std::string& request)
 {
     if (request == kShowWindowRequest) {
         if (!FMain)
-            return "starting";
+            return kStarting;
         // As a double click on the tray icon brings it back.
         FMain->TrayIcon1DblClick();
-        return "shown";
+        return kShown;
     }
     if (IsClockCommandRequest(request)) {
         if (!FMain)
@@ -22,6 +28,17 @@ std::string AnswerInstanceRequest(const std::string& request)
         return EncodeAnswer(CarryOutClockCommand(ArgumentsOfRequest(request), FMain->Context()));
     }
     return "unknown request";
+}
+
+std::optional<std::string> ShowRunningInstance(SingleInstance& instance)
+{
+    std::string error;
+    const auto answer = instance.Send(kShowWindowRequest, error);
+    if (!answer)
+        return error;
+    if (*answer != kShown && *answer != kStarting)
+        return "The running Quorvane gave an answer that is not understood.";
+    return std::nullopt;
 }
 
 } // namespace quorvane

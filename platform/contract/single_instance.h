@@ -25,8 +25,10 @@ public:
 
     // After Acquired: each request of a later start of the same user is
     // answered by handler, on the thread that runs the event loop. Requests
-    // wait until this is called.
-    virtual void Serve(RequestHandler handler) = 0;
+    // wait until this is called. None when requests are served; otherwise
+    // why no later start can reach this one, in words with the system's
+    // reason. The marker stays taken either way.
+    [[nodiscard]] virtual std::optional<std::string> Serve(RequestHandler handler) = 0;
 
     // After AlreadyRunning: the running instance's answer to request, or
     // none with the reason in words when it cannot be reached.

@@ -178,14 +178,17 @@ public:
                        " is taken but does not answer; Quorvane runs without it.");
     }
 
-    void Serve(RequestHandler handler) override
+    std::optional<std::string> Serve(RequestHandler handler) override
     {
-        if (listener_ < 0 || notifier_)
-            return;
+        if (notifier_)
+            return std::nullopt;
+        if (listener_ < 0)
+            return "Quorvane holds no instance guard that a second start could reach.";
         handler_ = std::move(handler);
         notifier_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
         connections_ = std::make_unique<QObject>();
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, connections_.get(), [this] { Accept(); });
+        return std::nullopt;
     }
 
     std::optional<std::string> Send(const std::string& request, std::string& error) override

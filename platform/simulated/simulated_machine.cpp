@@ -154,7 +154,7 @@ public:
             scope_ += digits[(hash >> shift) & 0xF];
     }
     InstanceClaim Claim(const std::string& name) override { return native_->Claim(name + "-simulated-" + scope_); }
-    void Serve(RequestHandler handler) override { native_->Serve(std::move(handler)); }
+    std::optional<std::string> Serve(RequestHandler handler) override { return native_->Serve(std::move(handler)); }
     std::optional<std::string> Send(const std::string& request, std::string& error) override
     {
         return native_->Send(request, error);

@@ -1,5 +1,7 @@
 #include "platform/windows/instance_server.h"
 
+#include <system_error>
+
 #include "platform/windows/pipe_io.h"
 
 namespace quorvane::windows_backend {
@@ -50,7 +52,14 @@ InstanceServer::InstanceServer(std::wstring pipeName, HANDLE listening, const Us
         return;
     }
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    acceptor_ = std::thread([this, listening] { Accept(listening); });
+    try {
+        acceptor_ = std::thread([this, listening] { Accept(listening); });
+    } catch (const std::system_error&) {
+        startError_ = ERROR_NO_SYSTEM_RESOURCES;
+        CloseHandle(listening);
+        DestroyWindow(window_);
+        window_ = nullptr;
+    }
 }
 
 InstanceServer::~InstanceServer()
@@ -120,10 +129,17 @@ void InstanceServer::Accept(HANDLE listening)
         const HANDLE pipe = listening;
         listening = NewInstance();
         Connection& connection = connections_.emplace_back();
-        connection.thread = std::thread([this, pipe, &connection] {
-            Converse(pipe);
-            connection.finished = true;
-        });
+        try {
+            connection.thread = std::thread([this, pipe, &connection] {
+                Converse(pipe);
+                connection.finished = true;
+            });
+        } catch (const std::system_error&) {
+            // No thread to spare: this client goes unanswered, later ones
+            // are served when threads are free again.
+            connections_.pop_back();
+            CloseHandle(pipe);
+        }
     }
     if (listening != INVALID_HANDLE_VALUE)
         CloseHandle(listening);

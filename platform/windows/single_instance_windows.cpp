@@ -16,7 +16,14 @@ constexpr const char* kFolderLockName = "Quorvane.lock";
 constexpr int kSettleAttempts = 40;
 constexpr DWORD kSettleStepMs = 50;
 
-std::string Words(DWORD error) { return SystemErrorText(error); }
+// The system's words, without their full stop, to go inside a sentence.
+std::string Words(DWORD error)
+{
+    std::string words = SystemErrorText(error);
+    if (!words.empty() && words.back() == '.')
+        words.pop_back();
+    return words;
+}
 
 std::optional<DWORD> SessionOfProcess()
 {
@@ -84,23 +91,36 @@ public:
                 break;
             Sleep(kSettleStepMs);
         }
-        // The marker stays taken, so a later start still finds this one.
-        const std::string pipe = "\"" + Narrow(names_.pipe) + "\"";
-        if (pipeError == ERROR_ACCESS_DENIED)
-            return Failure("Quorvane's instance channel " + pipe +
-                           " is held by another program; a second start cannot reach this one.");
-        return Failure("Quorvane cannot open its instance channel " + pipe + ": " + Words(pipeError) + ".");
+        // The marker is taken all the same, so a later start still finds
+        // this one; Serve tells that it cannot be reached. A name held by
+        // another program's pipe is refused as taken, or as busy when that
+        // pipe allows no further instance.
+        if (pipeError == ERROR_ACCESS_DENIED || pipeError == ERROR_PIPE_BUSY)
+            channelFailure_ = "Quorvane's instance channel " + ShownPipe() + " is held by another program.";
+        else
+            channelFailure_ =
+                "Quorvane cannot open its instance channel " + ShownPipe() + ": " + Words(pipeError) + ".";
+        return {InstanceClaim::Result::Acquired, 0, {}};
     }
 
-    void Serve(RequestHandler handler) override
+    std::optional<std::string> Serve(RequestHandler handler) override
     {
-        if (listening_ == INVALID_HANDLE_VALUE || server_)
-            return;
+        if (server_)
+            return std::nullopt;
+        if (channelFailure_)
+            return channelFailure_;
+        if (listening_ == INVALID_HANDLE_VALUE)
+            return "Quorvane holds no instance guard that a second start could reach.";
         const HANDLE listening = listening_;
         listening_ = INVALID_HANDLE_VALUE;
         server_ = std::make_unique<InstanceServer>(names_.pipe, listening, *user_, std::move(handler));
-        if (!server_->Running())
-            server_.reset();
+        if (server_->Running())
+            return std::nullopt;
+        const DWORD error = server_->StartError();
+        server_.reset();
+        channelFailure_ = "Quorvane cannot serve its instance channel " + ShownPipe() + ": " +
+                          (error != ERROR_SUCCESS ? Words(error) : std::string("the system gave no reason")) + ".";
+        return channelFailure_;
     }
 
     std::optional<std::string> Send(const std::string& request, std::string& error) override
@@ -176,6 +196,8 @@ public:
     }
 
 private:
+    std::string ShownPipe() const { return "\"" + Narrow(names_.pipe) + "\""; }
+
     static InstanceClaim Failure(std::string reason) { return {InstanceClaim::Result::Failed, 0, std::move(reason)}; }
 
     static std::string HeldByAnotherUser(const std::string& shown)
@@ -240,6 +262,7 @@ private:
     InstanceObjectNames names_;
     HANDLE mutex_ = nullptr;
     HANDLE listening_ = INVALID_HANDLE_VALUE;
+    std::optional<std::string> channelFailure_; // why later starts cannot reach this one
     HANDLE folderLock_ = INVALID_HANDLE_VALUE;
     std::unique_ptr<InstanceServer> server_;
 };

@@ -40,15 +40,19 @@ template <typename T> T Await(std::future<T>& result)
     return result.get();
 }
 
-int AbstractSocket(const std::string& name, bool listen)
+enum class Holding { Connected, Bound, Listening };
+
+int AbstractSocket(const std::string& name, Holding holding)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    const int result = listen ? ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) | ::listen(fd, 4)
-                              : ::connect(fd, reinterpret_cast<sockaddr*>(&address), length);
+    const auto* at = reinterpret_cast<sockaddr*>(&address);
+    const int result = holding == Holding::Connected ? ::connect(fd, at, length)
+                       : holding == Holding::Bound   ? ::bind(fd, at, length)
+                                                     : ::bind(fd, at, length) | ::listen(fd, 4);
     if (result != 0) {
         ::close(fd);
         return -1;
@@ -64,7 +68,7 @@ TEST(SingleInstanceLinux, SecondClaimOfTheUserFindsTheFirstAndIsAnswered)
     const std::string name = UniqueName();
     auto first = linux_backend::CreateSingleInstance();
     ASSERT_EQ(first->Claim(name).result, InstanceClaim::Result::Acquired);
-    first->Serve([](const std::string& request) { return "got " + request; });
+    EXPECT_FALSE(first->Serve([](const std::string& request) { return "got " + request; }));
 
     // The guard does not live in the runtime folder: changing it changes nothing.
     setenv("XDG_RUNTIME_DIR", "/nonexistent", 1);
@@ -112,14 +116,14 @@ TEST(SingleInstanceLinux, AnotherUsersProgramIsNeitherBelievedNorServed)
         // As "nobody": hold our user's name, then try to reach our server.
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0)
             _exit(2);
-        const int squatter = AbstractSocket(guard, true);
+        const int squatter = AbstractSocket(guard, Holding::Listening);
         char byte = squatter >= 0 ? '1' : '0';
         (void)!::write(toParent[1], &byte, 1);
         (void)!::read(toChild[0], &byte, 1); // until the parent has tried
         ::close(squatter);
         // Our server must close the connection without an answer.
         ::usleep(200000);
-        const int peer = AbstractSocket(guard, false);
+        const int peer = AbstractSocket(guard, Holding::Connected);
         if (peer < 0)
             _exit(3);
         (void)!::send(peer, "show", 4, MSG_NOSIGNAL);
@@ -142,10 +146,10 @@ TEST(SingleInstanceLinux, AnotherUsersProgramIsNeitherBelievedNorServed)
     auto ours = linux_backend::CreateSingleInstance();
     ASSERT_EQ(ours->Claim(name).result, InstanceClaim::Result::Acquired);
     std::atomic<int> served = 0;
-    ours->Serve([&](const std::string&) {
+    EXPECT_FALSE(ours->Serve([&](const std::string&) {
         ++served;
         return std::string("shown");
-    });
+    }));
     auto status = std::async(std::launch::async, [child] {
         int s = 0;
         ::waitpid(child, &s, 0);
@@ -154,6 +158,27 @@ TEST(SingleInstanceLinux, AnotherUsersProgramIsNeitherBelievedNorServed)
     const int result = Await(status);
     EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << result;
     EXPECT_EQ(served, 0);
+}
+
+// A program of the same user that holds the name but never listens: after
+// waiting for it to settle, the claim fails in words and there is nothing
+// for Serve to serve, which it says too.
+TEST(SingleInstanceLinux, ANameHeldByAProgramThatNeverListensLeavesNothingToServe)
+{
+    App();
+    const std::string name = UniqueName();
+    const std::string guard = name + "-" + std::to_string(::geteuid());
+    const int squatter = AbstractSocket(guard, Holding::Bound);
+    ASSERT_GE(squatter, 0);
+    auto held = linux_backend::CreateSingleInstance();
+    const InstanceClaim claim = held->Claim(name);
+    EXPECT_EQ(claim.result, InstanceClaim::Result::Failed);
+    EXPECT_EQ(claim.reason,
+              "Quorvane's instance guard \"@" + guard + "\" is taken but does not answer; Quorvane runs without it.");
+    const auto unserved = held->Serve([](const std::string&) { return std::string("shown"); });
+    ASSERT_TRUE(unserved);
+    EXPECT_EQ(*unserved, "Quorvane holds no instance guard that a second start could reach.");
+    ::close(squatter);
 }
 
 TEST(SingleInstanceLinux, OneProcessAtATimeHoldsAFolder)

@@ -12,6 +12,7 @@
 #include "platform/windows/instance_server.h"
 #include "platform/windows/pipe_io.h"
 #include "platform/windows/user_identity.h"
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_backends.h"
 #include "win_test_support.h"
 
@@ -116,11 +117,12 @@ protected:
 
     void Serve()
     {
-        first_->Serve([this](const std::string& request) {
+        const auto unserved = first_->Serve([this](const std::string& request) {
             ++served_;
             servedOnThisThread_ = servedOnThisThread_ && GetCurrentThreadId() == testThread_;
             return request == "large" ? std::string(300000, 'a') : "got " + request;
         });
+        EXPECT_FALSE(unserved) << *unserved;
     }
 
     const std::string name_ = UniqueInstanceName();
@@ -217,6 +219,36 @@ TEST_F(WindowsInstanceChannel, AnInstanceThatEndedCannotBeReachedAndSaysSo)
     EXPECT_EQ(error.rfind("Quorvane is running but cannot be reached: ", 0), 0u) << error;
     // Its name is free again.
     EXPECT_EQ(CreateSingleInstance()->Claim(name_).result, InstanceClaim::Result::Acquired);
+}
+
+// Another program of the user holds the channel's name: the marker is
+// taken all the same, so a later start finds this instance, and Serve says
+// in words that nothing can reach it.
+TEST(WindowsInstanceGuard, AChannelNameHeldByAnotherProgramIsToldByServe)
+{
+    // A pipe that takes no further instance: refused as busy or as taken
+    // (Wine does not refuse a first instance of a name that has one).
+    const std::string name = UniqueInstanceName();
+    const std::wstring pipe = InstanceNamesOf(name, CurrentUser()).pipe;
+    const HANDLE squatter = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                             PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(squatter, INVALID_HANDLE_VALUE);
+    auto first = CreateSingleInstance();
+    ASSERT_EQ(first->Claim(name).result, InstanceClaim::Result::Acquired);
+    const std::string told = "Quorvane's instance channel \"" + Narrow(pipe) + "\" is held by another program.";
+    for (int time = 0; time < 2; ++time) {
+        const auto unserved = first->Serve([](const std::string&) { return std::string("shown"); });
+        ASSERT_TRUE(unserved);
+        EXPECT_EQ(*unserved, told);
+    }
+    CloseHandle(squatter);
+
+    auto second = CreateSingleInstance();
+    ASSERT_EQ(second->Claim(name).result, InstanceClaim::Result::AlreadyRunning);
+    std::string error;
+    EXPECT_FALSE(second->Send("show", error));
+    EXPECT_EQ(error.rfind("Quorvane is running but cannot be reached: ", 0), 0u) << error;
+    EXPECT_EQ(error.find(".."), std::string::npos) << error;
 }
 
 // A server that serves another user (here the system) takes nothing from a

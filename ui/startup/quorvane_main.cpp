@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/notice_texts.h"
 #include "platform/contract/app_error.h"
 #include "platform/contract/platform.h"
 #include "ui/Main.h"
@@ -31,6 +32,12 @@ std::string QtExecutablePath()
 }
 
 std::string Separator() { return QDir::toNativeSeparators(QStringLiteral("/")).toStdString(); }
+
+// The program runs on, but no later start or clock command reaches it.
+void ShowUnreachable(const AppContext& context, const std::string& reason)
+{
+    context.boxes->Show(UnreachableInstanceNotice(reason), "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
+}
 
 // Windows go before the platform and the boxes they use.
 struct FormsGuard {
@@ -78,16 +85,22 @@ int main(int argc, char* argv[])
 
         const InstanceClaim claim = platform->singleInstance->Claim(kInstanceName);
         if (claim.result == InstanceClaim::Result::Failed) {
-            // Without the marker the program still runs, unguarded.
-            context.boxes->Show(claim.reason.empty() ? std::to_string(claim.errorCode) : claim.reason, title,
-                                MessageIcon::None, MessageButtons::Ok);
+            // Without the marker the program still runs, unguarded and out
+            // of reach of later starts. A bare error number is shown alone
+            // first, then what it means.
+            if (claim.reason.empty())
+                context.boxes->Show(std::to_string(claim.errorCode), title, MessageIcon::None, MessageButtons::Ok);
+            ShowUnreachable(context, claim.reason.empty() ? "Quorvane runs without its instance guard." : claim.reason);
         } else if (claim.result == InstanceClaim::Result::AlreadyRunning) {
             // The running instance comes to the front, so that a window
             // whose tray icon cannot be seen is found again.
-            std::string error;
-            if (!platform->singleInstance->Send(kShowWindowRequest, error))
-                std::cerr << error << std::endl;
+            const auto undelivered = ShowRunningInstance(*platform->singleInstance);
             context.boxes->Show("Application is already running!", "Quorvane", MessageIcon::Error, MessageButtons::Ok);
+            if (undelivered) {
+                std::cerr << *undelivered << std::endl;
+                context.boxes->Show(UndeliveredRequestNotice(*undelivered), "Quorvane", MessageIcon::Warning,
+                                    MessageButtons::Ok);
+            }
             return -1;
         }
 
@@ -112,7 +125,9 @@ int main(int argc, char* argv[])
         CreateForms(context, arguments);
         if (QuorvaneApplication::TerminationRequested())
             return 0;
-        platform->singleInstance->Serve(AnswerInstanceRequest);
+        if (claim.result == InstanceClaim::Result::Acquired)
+            if (const auto unreachable = platform->singleInstance->Serve(AnswerInstanceRequest))
+                ShowUnreachable(context, *unreachable);
         FMain->show();
         app.exec();
         return 0;
