@@ -47,6 +47,9 @@ constexpr const char* kIdleUnavailableText =
 // How long after a second boundary the tick runs: late enough that the
 // clock reads the new second, early enough to keep the tick in it.
 constexpr int kTickOffsetMs = 10;
+// How far from that point a tick may land before the timer is started
+// again: the timer itself keeps to the second, only the wall clock moves.
+constexpr int kTickToleranceMs = 10;
 
 std::int64_t EpochMilliseconds()
 {
@@ -91,17 +94,15 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
     scheduler_ = std::make_unique<Scheduler>(*table_, std::move(services));
     scheduler_->CoverUpToNow();
 
-    TimerAlarm.setSingleShot(true);
     TimerAlarm.setTimerType(Qt::PreciseTimer);
     connect(&TimerAlarm, &QTimer::timeout, this, &TFMain::TimerAlarmTimer);
-    // The first tick comes a whole second after start-up at the earliest,
-    // as one interval of the timer would; later ones follow the seconds.
-    ArmTimerAlarm(1000);
-    armingWatch_ = std::make_unique<ArmingWatch>([this] {
+    armingWatch_ = std::make_unique<ArmingWatch>(*table_, [this] {
         if (!TimerAlarm.isActive())
             ArmTimerAlarm();
     });
-    table_->AddObserver(armingWatch_.get());
+    // The first tick comes a whole second after start-up at the earliest,
+    // as one interval of the timer would; later ones follow the seconds.
+    ArmTimerAlarm(1000);
     InstallResumeWatch(this, [this] { SystemResumed(); });
     if (NotificationArea* area = context_.platform->notificationArea.get())
         TrayIcon1->FollowNotificationArea(*area);
@@ -126,7 +127,7 @@ void TFMain::AfterConstruction()
 TFMain::~TFMain()
 {
     TimerAlarm.stop();
-    table_->RemoveObserver(armingWatch_.get());
+    armingWatch_.reset();
     if (TrayIcon1)
         TrayIcon1->hide();
     // The view goes before the model it shows.
@@ -448,9 +449,10 @@ void TFMain::AfterFirstShowing()
 // The scheduler ---------------------------------------------------------------
 
 // Armed only while a clock is: with nothing to do the program does not wake.
+// The timer repeats; it is started again only to find the seconds anew.
 void TFMain::ArmTimerAlarm(int minimumDelayMs)
 {
-    const auto delay = NextTickDelay(AnyArmedClock(*table_), EpochMilliseconds(), minimumDelayMs, kTickOffsetMs);
+    const auto delay = NextTickDelay(armingWatch_->AnyArmed(), EpochMilliseconds(), minimumDelayMs, kTickOffsetMs);
     if (!delay) {
         TimerAlarm.stop();
         disarmed_ = true;
@@ -465,9 +467,17 @@ void TFMain::ArmTimerAlarm(int minimumDelayMs)
 
 void TFMain::TimerAlarmTimer()
 {
-    // Armed first, so that a tick that throws does not stop the scheduler.
-    ArmTimerAlarm();
-    const std::int64_t second = EpochMilliseconds() / 1000;
+    const std::int64_t now = EpochMilliseconds();
+    // Kept on the seconds first, so that a tick that throws does not stop
+    // the scheduler.
+    if (const auto interval = TickTimerRestart(now, TimerAlarm.interval(), kTickOffsetMs, kTickToleranceMs))
+        TimerAlarm.start(*interval);
+    TickSecond(now);
+}
+
+void TFMain::TickSecond(std::int64_t epochMilliseconds)
+{
+    const std::int64_t second = epochMilliseconds / 1000;
     // A timer that fires early must not tick a second twice; a late one
     // does not make up the seconds it missed.
     if (second == lastTickSecond_)
@@ -491,7 +501,7 @@ void TFMain::AfterTick()
 {
     UpdateTrayToolTip();
     // The last active clock went: sleep until one comes.
-    if (!AnyArmedClock(*table_)) {
+    if (!armingWatch_->AnyArmed()) {
         TimerAlarm.stop();
         disarmed_ = true;
     }
@@ -499,8 +509,11 @@ void TFMain::AfterTick()
 
 void TFMain::SystemResumed()
 {
-    if (TimerAlarm.isActive())
-        TimerAlarmTimer();
+    if (!TimerAlarm.isActive())
+        return;
+    // The timer counted no time asleep: it finds the seconds anew.
+    ArmTimerAlarm();
+    TickSecond(EpochMilliseconds());
 }
 
 TickReaders TFMain::Readers()

@@ -100,6 +100,7 @@ private:
     void OnViewRowChanged(int modelRow);
     void ConfirmAndExecute(const char* question, const char* title, const char* name);
     void ArmTimerAlarm(int minimumDelayMs = 0);
+    void TickSecond(std::int64_t epochMilliseconds);
     void AfterTick();
     quorvane::TickReaders Readers();
     void TellLater(const std::string& message);
