@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -25,6 +26,9 @@ namespace {
 // A request or answer larger than this is no message of ours.
 constexpr std::size_t kMessageLimit = 1 << 20;
 constexpr int kAnswerTimeoutMs = 10000;
+// How long the guard stops listening when a request cannot be taken in, so
+// that a lasting shortage (no descriptors left) does not wake the loop at once.
+constexpr int kAcceptPauseMs = 1000;
 constexpr const char* kFolderLockName = "Quorvane.lock";
 
 std::string Words(int error) { return std::strerror(error); }
@@ -283,8 +287,13 @@ private:
     {
         for (;;) {
             const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (fd < 0)
+            if (fd < 0) {
+                const int error = errno;
+                if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR && error != ECONNABORTED)
+                    PauseListening(error);
                 return;
+            }
+            pauseTold_ = false;
             const auto user = PeerUser(fd);
             if (!user || *user != ::geteuid()) {
                 ::close(fd);
@@ -294,8 +303,24 @@ private:
         }
     }
 
+    // The waiting request stays queued in the kernel and is taken in when
+    // listening resumes; the user hears once why it waits.
+    void PauseListening(int error)
+    {
+        notifier_->setEnabled(false);
+        QTimer::singleShot(kAcceptPauseMs, connections_.get(), [this] { notifier_->setEnabled(true); });
+        if (pauseTold_)
+            return;
+        pauseTold_ = true;
+        std::fprintf(stderr,
+                     "Quorvane cannot take in a request from another start for now (%s); it tries again every "
+                     "second.\n",
+                     Words(error).c_str());
+    }
+
     std::string name_;
     int listener_ = -1;
+    bool pauseTold_ = false;
     int folderLock_ = -1;
     RequestHandler handler_;
     std::unique_ptr<QObject> connections_;

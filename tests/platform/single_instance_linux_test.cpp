@@ -1,15 +1,18 @@
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QSocketNotifier>
 #include <atomic>
 #include <cstring>
 #include <future>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "event_wait.h"
 #include "platform/linux/linux_backends.h"
 #include "support/temp_folder.h"
 
@@ -59,6 +62,66 @@ int AbstractSocket(const std::string& name, Holding holding)
     }
     return fd;
 }
+
+// The process's listening socket bound to `guard`, or -1.
+int ListeningSocket(const std::string& guard)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_un address{};
+        socklen_t length = sizeof address;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            std::string(address.sun_path + 1, length - offsetof(sockaddr_un, sun_path) - 1) == guard)
+            return fd;
+    }
+    return -1;
+}
+
+// Counts the loop's wake-ups for one socket's read notifier.
+class WakeCounter : public QObject {
+public:
+    explicit WakeCounter(int fd) : fd_(fd) { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            if (auto* notifier = qobject_cast<QSocketNotifier*>(target); notifier && notifier->socket() == fd_)
+                ++count;
+        return false;
+    }
+
+private:
+    int fd_;
+};
+
+// Leaves the process no free file descriptor until destroyed.
+class DescriptorShortage {
+public:
+    DescriptorShortage()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 256);
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        for (int fd; (fd = ::dup(0)) >= 0;)
+            fillers_.push_back(fd);
+    }
+    ~DescriptorShortage()
+    {
+        for (const int fd : fillers_)
+            ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> fillers_;
+};
 
 } // namespace
 
@@ -196,4 +259,52 @@ TEST(SingleInstanceLinux, OneProcessAtATimeHoldsAFolder)
     const auto missing = second->LockDataFolder(folder.Utf8() + "/missing");
     ASSERT_TRUE(missing);
     EXPECT_NE(missing->find("No such file or directory"), std::string::npos) << *missing;
+}
+
+// With no descriptor left the waiting request cannot be taken in: the guard
+// stops listening for a while rather than waking the loop at once, says why
+// once, and answers the request when descriptors are free again.
+TEST(SingleInstanceLinux, RequestWaitingForADescriptorDoesNotSpinAndIsServedLater)
+{
+    App();
+    const std::string name = UniqueName();
+    const std::string guard = name + "-" + std::to_string(::geteuid());
+    auto server = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(server->Claim(name).result, InstanceClaim::Result::Acquired);
+    EXPECT_FALSE(server->Serve([](const std::string& request) { return "got " + request; }));
+    const int listener = ListeningSocket(guard);
+    ASSERT_GE(listener, 0);
+    WakeCounter wakes(listener);
+
+    const int client = AbstractSocket(guard, Holding::Connected);
+    ASSERT_GE(client, 0);
+    ASSERT_EQ(::send(client, "show", 4, MSG_NOSIGNAL), 4);
+    ::shutdown(client, SHUT_WR);
+
+    std::string answer;
+    ::testing::internal::CaptureStderr();
+    {
+        DescriptorShortage shortage;
+        quorvane::testing::RunEventsFor(300);
+        EXPECT_GE(wakes.count, 1);
+        EXPECT_LE(wakes.count, 2);
+        // Listening resumes, the request still cannot be taken in.
+        EXPECT_TRUE(quorvane::testing::RunEventsUntil([&] { return wakes.count >= 2; }, 5000));
+    }
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "Quorvane cannot take in a request from another start for now (Too many open files); it tries "
+                    "again every second.\n");
+
+    const bool answered = quorvane::testing::RunEventsUntil(
+        [&] {
+            char buffer[64];
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                answer.append(buffer, static_cast<std::size_t>(n));
+            return n == 0;
+        },
+        5000);
+    ::close(client);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(answer, "got show");
 }
