@@ -42,19 +42,22 @@ void SyncFolderOf(const std::string& path)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode)
+bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode, Durability durability)
 {
+    const bool sync = durability == Durability::Synced;
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, content, ::write) && fsync(fd) == 0;
+    const bool written =
+        fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, content, ::write) && (!sync || fsync(fd) == 0);
     const bool closed = close(fd) == 0;
     if (!written || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
         unlink(temporary.c_str());
         return false;
     }
-    SyncFolderOf(path);
+    if (sync)
+        SyncFolderOf(path);
     return true;
 }
 

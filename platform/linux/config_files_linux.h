@@ -11,10 +11,20 @@ namespace quorvane::linux_backend {
 // no home folder is known.
 std::optional<std::string> ConfigHome();
 
+// How far a write waits for the disk.
+enum class Durability {
+    // The content is on the disk when the call returns.
+    Synced,
+    // The disk follows when the system gets to it: for content whose loss
+    // in a crash costs nothing, such as a file first created empty.
+    Unsynced,
+};
+
 // Replaces the file's content whole: a temporary file beside it is written,
-// synced and renamed over it, so that a crash leaves the old or the new
-// content, never a mixture. False when any step fails; the file is then as
-// it was.
-bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode);
+// synced (unless Unsynced) and renamed over it, so that readers and, when
+// synced, a crash see the old or the new content, never a mixture. False
+// when any step fails; the file is then as it was.
+bool WriteFileAtomically(const std::string& path, const std::string& content, unsigned mode,
+                         Durability durability = Durability::Synced);
 
 } // namespace quorvane::linux_backend

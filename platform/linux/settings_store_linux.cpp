@@ -291,14 +291,17 @@ public:
         const auto path = FilePath();
         if (!path || !MakeFolder())
             return false;
-        const auto doc = Load(*path);
+        bool missing = false;
+        const auto doc = Load(*path, &missing);
         if (!doc)
             return false;
         if (doc->HasSection(key))
             return true;
         Document changed = *doc;
         changed.AddSection(key);
-        return Store(*path, changed);
+        // A new file holds nothing yet that a crash could lose; the first
+        // start need not wait for the disk.
+        return Store(*path, changed, missing ? Durability::Unsynced : Durability::Synced);
     }
 
     std::optional<SettingValue> ReadValue(const std::string& key, const std::string& name) override
@@ -377,13 +380,16 @@ private:
     // No document when the file exists but cannot be read: it must not be
     // overwritten with what little is known. The scheduler asks every
     // second, so an unchanged file (one stat) is answered from memory.
-    std::optional<Document> Load(const std::string& path)
+    // missing: set when there is no file yet.
+    std::optional<Document> Load(const std::string& path, bool* missing = nullptr)
     {
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             cache_.reset();
             if (errno != ENOENT)
                 return std::nullopt;
+            if (missing)
+                *missing = true;
             return Document::Parse(std::string(kHeader) + "\n");
         }
         if (!S_ISREG(info.st_mode)) {
@@ -404,10 +410,10 @@ private:
         return cache_->document;
     }
 
-    bool Store(const std::string& path, const Document& doc)
+    bool Store(const std::string& path, const Document& doc, Durability durability = Durability::Synced)
     {
         cache_.reset();
-        return WriteFileAtomically(LinkTarget(path), doc.Text(), S_IRUSR | S_IWUSR);
+        return WriteFileAtomically(LinkTarget(path), doc.Text(), S_IRUSR | S_IWUSR, durability);
     }
 
     // A link, also a dangling one, is written through: the file it names

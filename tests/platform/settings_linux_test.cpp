@@ -80,6 +80,18 @@ TEST_F(IniStoreTest, FirstStartCreatesTheKeyWithoutAValueAndReadsOff)
     EXPECT_THAT(Entries(IniPath().parent_path()), ElementsAre("Quorvane.ini"));
 }
 
+// The first start does not wait for the disk, so a crash can leave the new
+// file empty: that reads as a first start again, and the key comes back.
+TEST_F(IniStoreTest, EmptyStoreLeftByACrashReadsOffAndGetsTheKeyAgain)
+{
+    fs::create_directories(IniPath().parent_path());
+    WriteBytes(IniPath(), "");
+    EXPECT_FALSE(ReadWarningSetting(*store_));
+    EXPECT_THAT(ReadBytes(IniPath()), HasSubstr("[Software\\Ostrevant\\Quorvane]\n"));
+    WriteOptions({false, true}, *store_, *logon_, "/opt/q/quorvane");
+    EXPECT_TRUE(ReadWarningSetting(*linux_backend::CreateSettingsStore()));
+}
+
 TEST_F(IniStoreTest, WarningIsWrittenAsADwordAndReadBack)
 {
     WriteOptions({false, true}, *store_, *logon_, "/opt/q/quorvane");
