@@ -14,6 +14,7 @@
 #include "ui/command_line.h"
 #include "ui/display_environment.h"
 #include "ui/exception_report.h"
+#include "ui/font_warmup.h"
 #include "ui/form_creation.h"
 #include "ui/instance_requests.h"
 #include "ui/qt_message_boxes.h"
@@ -62,6 +63,7 @@ int main(int argc, char* argv[])
 
     // Message boxes need the application object, so it comes first; no
     // window or tray icon is made before the checks have passed.
+    FontWarmup fonts;
     DisplayEnvironment display;
     display.Apply();
     QuorvaneApplication app(argc, argv);
@@ -74,6 +76,7 @@ int main(int argc, char* argv[])
     app.SetExceptionReport(context.boxes, title);
     try {
         platform = CreatePlatform();
+        fonts.Finish();
         context.platform = platform.get();
         if (platform->messageBoxes)
             context.boxes = platform->messageBoxes.get();
