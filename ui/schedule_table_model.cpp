@@ -1,5 +1,6 @@
 #include "ui/schedule_table_model.h"
 
+#include <QAbstractEventDispatcher>
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
@@ -17,6 +18,14 @@ ScheduleTableModel::ScheduleTableModel(ScheduleTable& table, const ImageList& im
     : QAbstractTableModel(parent), table_(table), images_(images)
 {
     table_.AddObserver(this);
+    // The gathered cells are announced as the event loop turns, before it
+    // waits or as it resumes (also a modal box's loop inside a tick): a
+    // posted event of its own would cost a wake-up of the loop per event.
+    if (auto* loop = QAbstractEventDispatcher::instance(thread())) {
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &ScheduleTableModel::AnnounceGathered);
+        connect(loop, &QAbstractEventDispatcher::awake, this, &ScheduleTableModel::AnnounceGathered);
+        announcedByLoop_ = true;
+    }
 }
 
 ScheduleTableModel::~ScheduleTableModel() { table_.RemoveObserver(this); }
@@ -150,7 +159,7 @@ void ScheduleTableModel::SelectionChanged(int row) { emit SelectedRowChanged(row
 // of the few on the screen, spares the grid a signal and a repaint per cell.
 void ScheduleTableModel::Gather(int modelRow, int column)
 {
-    if (!announcementPosted_) {
+    if (!announcedByLoop_ && !announcementPosted_) {
         announcementPosted_ = true;
         QMetaObject::invokeMethod(
             this,

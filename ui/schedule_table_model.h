@@ -78,6 +78,7 @@ private:
     // into sight meanwhile are painted afresh anyway.
     std::pair<int, int> sight_{0, -1};
     bool sightRead_ = false;
+    bool announcedByLoop_ = false;
     bool announcementPosted_ = false;
     std::vector<std::pair<int, int>> gathered_; // model row, column
 };

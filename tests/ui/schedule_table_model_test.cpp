@@ -1,5 +1,7 @@
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/schedule_table.h"
@@ -53,6 +55,22 @@ TEST_F(ScheduleTableModelTest, AShownGridHearsOnceAfterTheEventOfEachChangedShow
     EXPECT_EQ(Announced(), (Cells{{0, Comment}, {1, Schedule}}));
     QCoreApplication::processEvents();
     EXPECT_EQ(changes_.count(), 2) << "announced once";
+}
+
+// A tick that warns waits in a modal box's loop; the grid must show the
+// counters it changed before the box meanwhile.
+TEST_F(ScheduleTableModelTest, ChangesBeforeAModalLoopAreAnnouncedInsideIt)
+{
+    model_.SetShown(true);
+    table_.SetCell(Schedule, 2, "00:19:59");
+    QEventLoop modal;
+    int announcedInside = -1;
+    QTimer::singleShot(0, &modal, [&] {
+        announcedInside = static_cast<int>(changes_.count());
+        modal.quit();
+    });
+    modal.exec();
+    EXPECT_EQ(announcedInside, 1);
 }
 
 TEST_F(ScheduleTableModelTest, OnlyCellsInTheRowsInSightAreAnnounced)
