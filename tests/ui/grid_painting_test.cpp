@@ -90,7 +90,6 @@ using GridRepaintTest = UiFixture;
 TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingElse)
 {
     Create({"x"});
-    FMain->TimerAlarm.stop(); // the test ticks
     std::vector<RowCells> rows;
     for (int i = 0; i < 40; ++i) {
         RowCells counter{};
@@ -104,6 +103,7 @@ TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingE
         rows.push_back(counter);
     }
     FMain->Table().ReplaceDataRows(rows);
+    FMain->TimerAlarm.stop(); // the test ticks; stopped after the clocks came, which arm it
     FMain->show();
     QTest::qWait(50);
     QTableView& grid = *FMain->SG1;
