@@ -1,6 +1,7 @@
 #include "ui/image_cell_delegate.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QPainter>
 #include <QTextLayout>
@@ -49,6 +50,31 @@ bool OneLineTextOnly(const QStyleOptionViewItem& cell)
     return true;
 }
 
+// Printable ASCII: no reordering, joining or marks, so its width is its
+// characters' advances give or take kerning.
+bool PlainAscii(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+// Whether the text surely fits in `room` pixels, known without shaping it:
+// its characters' advances leave a line's height spare, far more than any
+// kerning takes back.
+bool SurelyFits(const QFontMetricsF& metrics, const QString& text, int room)
+{
+    qreal width = metrics.height();
+    for (const QChar c : text) {
+        width += metrics.horizontalAdvance(c);
+        if (width > room)
+            return false;
+    }
+    return true;
+}
+
 // The text as the common style draws it: its pen, the focus frame's margin
 // on both sides, aligned in the rest and elided to fit.
 void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const QString& text, const QStyle& style)
@@ -61,10 +87,26 @@ void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const 
 
     const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
     const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
+    const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+
+    // A counter's cell every second: a short left-aligned text is shaped
+    // once to draw it, without a layout to measure and elide it.
+    const QFontMetricsF metrics(cell.font);
+    if (cell.direction == Qt::LeftToRight &&
+        (alignment & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute)) == Qt::AlignLeft && PlainAscii(text) &&
+        SurelyFits(metrics, text, room.width())) {
+        const QSize size(room.width(), static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())));
+        const QRect at =
+            QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask, size, room);
+        painter->setFont(cell.font);
+        painter->drawText(QPointF(at.left(), at.top() + metrics.ascent()), text);
+        return;
+    }
+
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
     option.setTextDirection(cell.direction);
-    option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    option.setAlignment(alignment);
 
     QTextLayout layout(text, cell.font);
     layout.setTextOption(option);

@@ -52,6 +52,10 @@ TEST(TextCellDelegateTest, OneLineTextsLookAsTheStyleDrawsThem)
     const TextCase cases[] = {
         {"00:19:58", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
         {"00:19:58", 150, Qt::ElideMiddle, true, Qt::LeftToRight},
+        {"00:19:58", 60, Qt::ElideMiddle, false, Qt::LeftToRight}, // fits, with little room to spare
+        {"00:19:58", 40, Qt::ElideMiddle, false, Qt::LeftToRight}, // elided
+        {"AVATAR To Wa 7.1", 150, Qt::ElideRight, false, Qt::LeftToRight}, // kerned pairs
+        {"K\xc3\xa4se & \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 150, Qt::ElideRight, false, Qt::LeftToRight}, // beyond ASCII
         {"Once", 105, Qt::ElideRight, true, Qt::LeftToRight, true, true}, // left to the style
         {"Each Monday,Wednesday,Friday at 12:30:00", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
         {"Each Monday,Wednesday,Friday at 12:30:00", 150, Qt::ElideMiddle, true, Qt::LeftToRight},
