@@ -48,6 +48,7 @@ ScheduleTable::ScheduleTable()
 
 template <typename F> void ScheduleTable::Notify(F&& f)
 {
+    ++revision_;
     // Copy: an observer may detach itself while being told. A table has one
     // or two observers and is told of every counter's cells each second, so
     // the copy stays off the heap when it can.

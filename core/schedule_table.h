@@ -102,6 +102,10 @@ public:
     RowId IdOfRow(int row) const { return row >= 0 && row < RowCount() ? rows_[static_cast<std::size_t>(row)].id : 0; }
     std::optional<int> RowOfId(RowId id) const;
 
+    // Differs after every change the observers are told of: equal
+    // revisions mean an unchanged table.
+    std::uint64_t Revision() const { return revision_; }
+
     void AddObserver(TableObserver* observer);
     void RemoveObserver(TableObserver* observer);
 
@@ -126,6 +130,7 @@ private:
     std::vector<Row> rows_;
     int selectedRow_ = 1;
     RowId nextId_ = 1;
+    std::uint64_t revision_ = 0;
     std::vector<TableObserver*> observers_;
     // Cached position of the last row found by id; rows rarely move.
     mutable std::size_t lookupHint_ = 0;

@@ -80,6 +80,21 @@ struct Scheduler::Tick {
     bool idleUnavailable = false;
     std::vector<std::pair<RowId, std::string>> unreadable;
     std::vector<std::string> missed;
+    // The table's revision after the tick's last own write; a change that
+    // is not the tick's own spoils what it foresaw.
+    std::uint64_t revision = 0;
+    bool outlookSpoiled = false;
+    std::optional<NextFiring> next;
+    // The visited clock's next firing as its visit found it from the values
+    // in hand, for the row as the visit leaves it; row 0 when not found.
+    int seenRow = 0;
+    std::optional<NextFiring> seen;
+
+    void Saw(int row, std::optional<NextFiring> firing)
+    {
+        seenRow = row;
+        seen = firing;
+    }
 
     void Unreadable(const ScheduleTable& table, int row, const std::string& error)
     {
@@ -100,7 +115,9 @@ Scheduler::Scheduler(ScheduleTable& table, SchedulerServices services) : table_(
 
 void Scheduler::TimerAlarmTimer()
 {
+    outlook_.reset();
     Tick tick;
+    tick.revision = table_.Revision();
     const std::uint64_t completedBefore = completedTicks_;
     try {
         if (!Begin(tick))
@@ -119,6 +136,32 @@ void Scheduler::TimerAlarmTimer()
     ++completedTicks_;
     cache_.Prune(table_);
     Finish(tick);
+    // Ticks inside this one's boxes leave an outlook of their own.
+    outlook_.reset();
+    if (!tick.outlookSpoiled && table_.Revision() == tick.revision)
+        outlook_ = TickOutlook{tick.next, tick.now, tick.format, tick.revision};
+}
+
+// The tick's own writes. What it foresaw holds only while every change of
+// the table during the tick is one of them: each changes the visited row
+// alone, after its firing was foreseen only if it stays.
+template <typename Write> void Scheduler::Own(Tick& tick, Write&& write)
+{
+    if (table_.Revision() != tick.revision)
+        tick.outlookSpoiled = true;
+    write();
+    tick.revision = table_.Revision();
+}
+
+// After the visit of a clock that can be foreseen: its next firing, from
+// its cells as the visit left them. Rows that are not visited here (not
+// active, not of such a kind) have none.
+int Scheduler::Foresee(int row, int next, Tick& tick)
+{
+    if (next == row + 1 && row >= 1 && !tick.outlookSpoiled)
+        KeepEarliest(tick.next, tick.seenRow == row ? tick.seen : NextFiringOf(table_, row, tick.nowMs, cache_));
+    tick.seenRow = 0;
+    return next;
 }
 
 void Scheduler::CoverUpToNow()
@@ -231,12 +274,12 @@ int Scheduler::Visit(int row, Tick& tick)
     if (tick.boxShown)
         Refresh(tick);
     if (kind == ClockKind::SpecificTime)
-        return VisitSpecificTime(row, tick);
+        return Foresee(row, VisitSpecificTime(row, tick), tick);
     if (kind == ClockKind::IdleTime)
         return VisitIdleTime(row, tick);
     if (kind == ClockKind::BatteryPercentage)
         return VisitBattery(row, tick);
-    return VisitCounter(row, tick);
+    return Foresee(row, VisitCounter(row, tick), tick);
 }
 
 int Scheduler::VisitSpecificTime(int row, Tick& tick)
@@ -251,7 +294,8 @@ int Scheduler::VisitSpecificTime(int row, Tick& tick)
         tick.Unreadable(table_, row, parsed.error);
         return row + 1;
     }
-    const std::int64_t target = ToMilliseconds(parsed.value);
+    const DateTime moment = parsed.value;
+    const std::int64_t target = ToMilliseconds(moment);
     if (std::llabs(target - tick.nowMs) < kWarningLeadMs && target > tick.nowMs &&
         !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
         const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
@@ -266,6 +310,7 @@ int Scheduler::VisitSpecificTime(int row, Tick& tick)
         MarkMissed(row, tick);
         return row + 1;
     case OnceVerdict::Wait:
+        tick.Saw(row, OnceFiring(row, moment, tick.nowMs));
         break;
     }
     return row + 1;
@@ -279,7 +324,7 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
     const bool today = ListsWeekday(weekdays, tick.now);
     if (!today) {
-        SetFlag(row, "0");
+        SetFlag(row, tick, "0");
         // Only a late tick just after midnight may still owe yesterday.
         if (FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
             return row + 1;
@@ -289,12 +334,14 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         tick.Unreadable(table_, row, parsed.error);
         return row + 1;
     }
+    // From here on the visit writes no more than the warned flag.
+    tick.Saw(row, quorvane::DailyFiring(row, parsed.value, weekdays, tick.nowMs));
     const std::int64_t target = ToMilliseconds(parsed.value);
     if (today) {
         const std::int64_t timeOfDay = std::llabs(tick.nowMs) % kMillisecondsPerDay;
         const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
         if (!inWindow) {
-            SetFlag(row, "0");
+            SetFlag(row, tick, "0");
         } else if (!Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
             const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
             if (!r.goOn)
@@ -349,7 +396,7 @@ int Scheduler::VisitIdleTime(int row, Tick& tick)
     }
     const std::int64_t trigger = ToMilliseconds(parsed.value);
     if (idle < kIdleResetMs)
-        SetFlag(row, "0");
+        SetFlag(row, tick, "0");
     const RowId id = table_.IdOfRow(row);
     // Input brought the span below the trigger: a new stretch of idleness.
     if (idle + 1000 <= trigger)
@@ -389,7 +436,7 @@ int Scheduler::VisitBattery(int row, Tick& tick)
     if (*tick.power && (*tick.power)->acLineStatus != kAcOnline)
         level = (*tick.power)->batteryLifePercent;
     if (level > kBatteryWarningLevel)
-        SetFlag(row, "0");
+        SetFlag(row, tick, "0");
     if (level <= kBatteryWarningLevel && !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
         const Resume r = Warn(row, tick, ClockKind::BatteryPercentage, kBatteryEnding);
         if (!r.goOn)
@@ -412,10 +459,13 @@ int Scheduler::VisitCounter(int row, Tick& tick)
     std::string text = TimeText(remaining, tick.format);
     // Within a day the text reads back as the value it was written from.
     const std::int64_t remainingMs = ToMilliseconds(remaining);
-    if (remainingMs >= 0 && remainingMs < kMillisecondsPerDay && remainingMs % 1000 == 0)
+    if (remainingMs >= 0 && remainingMs < kMillisecondsPerDay && remainingMs % 1000 == 0) {
         cache_.Expect(table_, row, text, remaining);
-    table_.SetCell(Schedule, row, text);
-    table_.SetCell(TriggerValue, row, std::move(text));
+        // What the cache now answers for the new text.
+        tick.Saw(row, CounterFiring(row, remaining, tick.nowMs));
+    }
+    Own(tick, [&] { table_.SetCell(Schedule, row, text); });
+    Own(tick, [&] { table_.SetCell(TriggerValue, row, std::move(text)); });
     // As decoded: whole days dropped, a negative span read as its length.
     const std::int64_t left = std::llabs(remainingMs) % kMillisecondsPerDay;
     if (left < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
@@ -441,6 +491,8 @@ Scheduler::Resume Scheduler::Warn(int row, Tick& tick, std::string_view kind, st
     std::string text = "You are scheduled to " + table_.Cell(OperationName, row);
     text.append(ending);
     tick.boxShown = true;
+    // Others may change the clocks while the box is open.
+    tick.outlookSpoiled = true;
     if (services_.boxes)
         services_.boxes->Show(text, kTitle, MessageIcon::Information, MessageButtons::Ok);
 
@@ -475,8 +527,8 @@ void Scheduler::MarkMissed(int row, Tick& tick)
 {
     tick.missed.push_back(
         MissedNotice(table_.Cell(OperationName, row), table_.Cell(TriggerValue, row), table_.Cell(Comment, row)));
-    table_.SetImageCell(ActiveImage, row, Image::Inactive);
-    table_.SetCell(ActiveFlag, row, "0");
+    Own(tick, [&] { table_.SetImageCell(ActiveImage, row, Image::Inactive); });
+    Own(tick, [&] { table_.SetCell(ActiveFlag, row, "0"); });
 }
 
 // Read the name, remove, save, carry out. A failed save ends the tick with
@@ -485,7 +537,7 @@ int Scheduler::FireAndRemove(int row, Tick& tick)
 {
     std::string name = table_.Cell(OperationName, row);
     PowerOutcomeHandler outcome = TellIfRefused(row, tick);
-    table_.RemoveClockRow(row);
+    Own(tick, [&] { table_.RemoveClockRow(row); });
     if (services_.save)
         services_.save();
     if (services_.power)
@@ -511,10 +563,10 @@ PowerOutcomeHandler Scheduler::TellIfRefused(int row, const Tick& tick) const
     };
 }
 
-void Scheduler::SetFlag(int row, std::string_view value)
+void Scheduler::SetFlag(int row, Tick& tick, std::string_view value)
 {
     if (table_.Cell(WarnedFlag, row) != value)
-        table_.SetCell(WarnedFlag, row, std::string(value));
+        Own(tick, [&] { table_.SetCell(WarnedFlag, row, std::string(value)); });
 }
 
 } // namespace quorvane

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "core/cell_value_cache.h"
+#include "core/next_firing.h"
 #include "core/schedule_table.h"
 #include "core/tick_window.h"
 #include "platform/contract/date_time.h"
@@ -63,6 +64,16 @@ struct SchedulerServices {
     std::function<void(const std::string& message)> notice;
 };
 
+// What a tick foresaw: the clock that fires next by the clock alone, as
+// FirstFiring finds it at the tick's moment and format over the table as
+// the tick left it.
+struct TickOutlook {
+    std::optional<NextFiring> next;
+    DateTime now = 0;
+    RegionalFormat format;
+    std::uint64_t revision = 0; // the table's, as the tick left it
+};
+
 // The once-a-second scheduler: warns, counts counters down, fires clocks.
 class Scheduler {
 public:
@@ -81,6 +92,14 @@ public:
     // Parsed cells, shared with whatever else reads the clocks each second.
     CellValueCache& Cache() { return cache_; }
 
+    // What the last tick foresaw, found on its own walk; none once the
+    // table has changed since, or when the tick could not tell (it ended
+    // early, or a box let the clocks be changed under it).
+    const TickOutlook* Outlook() const
+    {
+        return outlook_ && outlook_->revision == table_.Revision() ? &*outlook_ : nullptr;
+    }
+
 private:
     struct Tick;
     struct Resume;
@@ -95,12 +114,14 @@ private:
     int VisitIdleTime(int row, Tick& tick);
     int VisitBattery(int row, Tick& tick);
     int VisitCounter(int row, Tick& tick);
+    int Foresee(int row, int next, Tick& tick);
+    template <typename Write> void Own(Tick& tick, Write&& write);
     Resume Warn(int row, Tick& tick, std::string_view kind, std::string_view ending);
     void MarkMissed(int row, Tick& tick);
     int FireAndRemove(int row, Tick& tick);
     void Execute(int row, Tick& tick);
     PowerOutcomeHandler TellIfRefused(int row, const Tick& tick) const;
-    void SetFlag(int row, std::string_view value);
+    void SetFlag(int row, Tick& tick, std::string_view value);
     int FirstRowAfter(RowId id) const;
     void Finish(Tick& tick);
     [[noreturn]] void ReadingFailure(const std::exception& e);
@@ -108,6 +129,7 @@ private:
     ScheduleTable& table_;
     SchedulerServices services_;
     CellValueCache cache_;
+    std::optional<TickOutlook> outlook_;
     // The last second up to which every clock has been looked at, and the
     // number of ticks completed, by which a tick sees that ticks ran inside
     // its boxes.

@@ -571,10 +571,15 @@ void TFMain::ShowNotice(const std::string& message)
 void TFMain::UpdateTrayToolTip()
 {
     bool changed = false;
-    try {
-        changed = trayToolTip_.Update(*table_, context_.Now(), context_.Format(), scheduler_->Cache());
-    } catch (const std::exception&) {
-        changed = trayToolTip_.UpdateToTitle();
+    // After a tick, the clock that fires next is the one its walk found.
+    if (const TickOutlook* outlook = scheduler_->Outlook()) {
+        changed = trayToolTip_.Update(*table_, outlook->next, outlook->format);
+    } else {
+        try {
+            changed = trayToolTip_.Update(*table_, context_.Now(), context_.Format(), scheduler_->Cache());
+        } catch (const std::exception&) {
+            changed = trayToolTip_.UpdateToTitle();
+        }
     }
     if (changed)
         TrayIcon1->setToolTip(QString::fromStdString(trayToolTip_.Text()));

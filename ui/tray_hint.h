@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/cell_value_cache.h"
+#include "core/next_firing.h"
 #include "core/schedule_table.h"
 #include "platform/contract/date_time.h"
 #include "platform/contract/regional_format.h"
@@ -30,6 +31,9 @@ class TrayToolTipKeeper {
 public:
     // True when the text differs from the one given by the call before.
     bool Update(const ScheduleTable& table, DateTime now, const RegionalFormat& format, CellValueCache& cache);
+    // The same with the clock that fires next already found (FirstFiring)
+    // over the table as it stands.
+    bool Update(const ScheduleTable& table, const std::optional<NextFiring>& next, const RegionalFormat& format);
     // The tooltip without a clock, for when the clocks cannot be looked at.
     bool UpdateToTitle();
     const std::string& Text() const { return text_; }

@@ -773,5 +773,99 @@ TEST_F(SchedulerTick, DailyClockFiresAtMostOncePerCalendarDay)
     EXPECT_EQ(power.calls.size(), 3u);
 }
 
+void ExpectSameFiring(const std::optional<NextFiring>& found, const std::optional<NextFiring>& expected)
+{
+    ASSERT_EQ(found.has_value(), expected.has_value());
+    if (!expected)
+        return;
+    EXPECT_EQ(found->at, expected->at);
+    EXPECT_EQ(found->row, expected->row);
+    EXPECT_EQ(found->counter, expected->counter);
+    EXPECT_EQ(found->value, expected->value);
+}
+
+// The tick's own walk finds the clock that fires next as a walk over the
+// table from scratch finds it once the tick is over: across firings that
+// remove rows, a missed clock, counters counting down, rows of every kind.
+TEST_F(SchedulerTick, TheTickForeseesTheNextClockAsAWalkFromScratchWould)
+{
+    readings.idleMilliseconds = 0;
+    Counter("00:00:02", "Restart");
+    Once("2026-12-14 10:00:05", "Shutdown");
+    Once("2026-12-14 10:01:00", "Lock");
+    Daily("10:00:03", "Monday", "Hibernate");
+    Daily("09:00:00", "Tuesday,Friday", "Lock");
+    Counter("02:00:00", "Log off");
+    Counter("00:00:30", "Restart", "maybe");
+    Counter("00:00:10", "Restart", "0");
+    Idle("00:00:05", "Lock");
+    Battery("5", "Hibernate");
+    Add("15", "Count timer", "00:00:01", "Shutdown");
+    Once("not a date", "Shutdown");
+    const struct {
+        DateTime now;
+        const char* winner;
+    } ticks[] = {
+        {At(kMonday, 10, 0, 0), "Restart"},   {At(kMonday, 10, 0, 1), "Hibernate"}, // the counter fired
+        {At(kMonday, 10, 0, 3), "Hibernate"}, // fires and is still to come in its second
+        {At(kMonday, 10, 0, 4), "Shutdown"},  {At(kMonday, 10, 0, 5), "Lock"}, // a row in the middle fired
+        {At(kMonday, 10, 5, 0), "Log off"},                                    // the once clock at 10:01 missed
+        {At(kTuesday, 8, 0, 0), "Lock"},      {At(kTuesday, 8, 0, 1), "Lock"},
+    };
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.winner);
+        Tick(t.now);
+        const TickOutlook* outlook = scheduler.Outlook();
+        ASSERT_NE(outlook, nullptr);
+        EXPECT_EQ(outlook->now, t.now);
+        CellValueCache fresh;
+        const std::optional<NextFiring> expected = FirstFiring(table, t.now, readings.format, fresh);
+        ExpectSameFiring(outlook->next, expected);
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(Cell(OperationName, expected->row), t.winner);
+    }
+    EXPECT_EQ(power.calls, (Calls{"save", "restart", "hibernate", "save", "shutdown", "save"}));
+}
+
+// Anything that changes the clocks, but the tick itself, leaves nothing
+// foreseen: after the tick, while a box is open, or inside a reading.
+TEST_F(SchedulerTick, WhatTheTickForesawIsDroppedWhenTheClocksChangeUnderIt)
+{
+    readings.warningsOn = true;
+    Once("2026-12-14 12:00:00", "Shutdown");
+    Counter("01:00:00", "Restart");
+    Tick(At(kMonday, 10, 0, 0));
+    ASSERT_NE(scheduler.Outlook(), nullptr);
+    table.SetCell(OperationName, 2, "Lock");
+    EXPECT_EQ(scheduler.Outlook(), nullptr) << "changed after the tick";
+    Tick(At(kMonday, 10, 0, 1));
+    ASSERT_NE(scheduler.Outlook(), nullptr);
+
+    Once("2026-12-14 10:03:00", "Hibernate");
+    boxes.whileOpen = [&] { table.SetCell(TriggerValue, 2, "00:00:30"); };
+    Tick(At(kMonday, 10, 0, 2));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(scheduler.Outlook(), nullptr) << "a box was open";
+
+    // A reading that lets an earlier clock be edited: the first clock was
+    // foreseen before it changed.
+    SchedulerServices services = Services();
+    bool edit = true;
+    services.read.warningsOn = [&] {
+        if (std::exchange(edit, false))
+            table.SetCell(TriggerValue, 1, "2026-12-14 10:00:10");
+        return false;
+    };
+    Scheduler reading(table, services);
+    Counter("00:04:00", "Lock");
+    Counter("03:00:00", "Restart"); // the tick writes on after the reading
+    reading.TimerAlarmTimer();
+    EXPECT_EQ(reading.Outlook(), nullptr);
+    reading.TimerAlarmTimer();
+    ASSERT_NE(reading.Outlook(), nullptr) << "the reading edits nothing more";
+    CellValueCache fresh;
+    ExpectSameFiring(reading.Outlook()->next, FirstFiring(table, readings.now, readings.format, fresh));
+}
+
 } // namespace
 } // namespace quorvane
