@@ -26,7 +26,7 @@ LocaleTimeInfo ReadUserLocale()
     // A locale that is not installed cannot be opened; the C defaults stand.
     locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) {
-        info.name = "C";
+        info.name = std::string("C"); // not from a literal: GCC 12 warns falsely (-Wrestrict)
         return info;
     }
     info.dateFormat = nl_langinfo_l(D_FMT, locale);
