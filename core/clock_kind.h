@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -14,10 +16,44 @@ inline constexpr std::string_view BatteryPercentage = "13";
 inline constexpr std::string_view Counter = "14";
 } // namespace ClockKind
 
+// Which code a KindCode cell holds; read in every row each second, so told
+// apart without a call.
+enum class KnownKind : std::uint8_t { None, SpecificTime, IdleTime, BatteryPercentage, Counter };
+inline KnownKind KindOfCode(std::string_view code)
+{
+    static_assert(ClockKind::SpecificTime == "11" && ClockKind::IdleTime == "12" &&
+                  ClockKind::BatteryPercentage == "13" && ClockKind::Counter == "14");
+    if (code.size() != 2 || code[0] != '1')
+        return KnownKind::None;
+    switch (code[1]) {
+    case '1':
+        return KnownKind::SpecificTime;
+    case '2':
+        return KnownKind::IdleTime;
+    case '3':
+        return KnownKind::BatteryPercentage;
+    case '4':
+        return KnownKind::Counter;
+    default:
+        return KnownKind::None;
+    }
+}
+
+// Exact comparison of a cell with a short word, byte by byte without a call.
+inline bool IsWord(std::string_view text, std::string_view word)
+{
+    if (text.size() != word.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (text[i] != word[i])
+            return false;
+    return true;
+}
+
 // In this order the editors' operation lists, images 0 to 4 and the
 // values of the OperationImage cell.
 inline constexpr std::array<std::string_view, 5> kOperationNames = {"Shutdown", "Restart", "Log off", "Lock",
-                                                                     "Hibernate"};
+                                                                    "Hibernate"};
 
 // Exact comparison; no value for any other text.
 std::optional<int> OperationImageIndex(std::string_view operationName);

@@ -190,8 +190,20 @@ public:
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
 
+    void push(char c)
+    {
+        if (used_ == sizeof buffer_)
+            Flush();
+        buffer_[used_++] = c;
+    }
+
     void append(std::string_view text)
     {
+        // Separators are mostly one character: copied without a call.
+        if (text.size() == 1) {
+            push(text[0]);
+            return;
+        }
         if (text.size() > sizeof buffer_ - used_) {
             Flush();
             if (text.size() > sizeof buffer_) {
@@ -217,6 +229,14 @@ private:
 
 void AppendNumber(TextSink& out, int value, int minDigits)
 {
+    // Days, months, hours, minutes and seconds: one or two digits, written
+    // as the loop below writes them.
+    if (value >= 0 && value < 100 && minDigits <= 2) {
+        if (value >= 10 || minDigits == 2)
+            out.push(static_cast<char>('0' + value / 10));
+        out.push(static_cast<char>('0' + value % 10));
+        return;
+    }
     char buffer[12];
     char* const end = buffer + sizeof buffer;
     char* first = end;

@@ -51,23 +51,23 @@ std::optional<NextFiring> NextFiringOf(const ScheduleTable& table, int row, std:
 {
     if (!Active(table.Cell(ActiveFlag, row)))
         return std::nullopt;
-    const std::string& kind = table.Cell(KindCode, row);
-    if (kind == ClockKind::Counter) {
+    const KnownKind kind = KindOfCode(table.Cell(KindCode, row));
+    if (kind == KnownKind::Counter) {
         const CellValue& left = cache.TimeOf(table, row);
         if (!left.ok)
             return std::nullopt;
         return CounterFiring(row, left.value, nowMs);
     }
-    if (kind != ClockKind::SpecificTime)
+    if (kind != KnownKind::SpecificTime)
         return std::nullopt;
     const std::string& occurrence = cache.PlainOccurrence(table, row);
-    if (occurrence == "Once") {
+    if (IsWord(occurrence, "Once")) {
         const CellValue& target = cache.DateTimeOf(table, row);
         if (!target.ok)
             return std::nullopt;
         return OnceFiring(row, target.value, nowMs);
     }
-    if (occurrence == "Daily") {
+    if (IsWord(occurrence, "Daily")) {
         const CellValue& time = cache.TimeOf(table, row);
         if (!time.ok)
             return std::nullopt;

@@ -31,7 +31,7 @@ constexpr std::string_view kBatteryEnding = " soon since your battery has less t
 
 // The flag counts as set only when it reads "1": a cell that lost its flag
 // lets its warning come rather than silencing it for good.
-bool Warned(const std::string& flag) { return flag == "1"; }
+bool Warned(const std::string& flag) { return IsWord(flag, "1"); }
 
 std::optional<bool> ActiveFlagOf(const std::string& flag)
 {
@@ -259,9 +259,8 @@ void Scheduler::Finish(Tick& tick)
 int Scheduler::Visit(int row, Tick& tick)
 {
     const std::string& kind = table_.Cell(KindCode, row);
-    const bool known = kind == ClockKind::SpecificTime || kind == ClockKind::IdleTime ||
-                       kind == ClockKind::BatteryPercentage || kind == ClockKind::Counter;
-    if (!known)
+    const KnownKind known = KindOfCode(kind);
+    if (known == KnownKind::None)
         return row + 1;
     const std::optional<bool> active = ActiveFlagOf(table_.Cell(ActiveFlag, row));
     if (!active) {
@@ -273,11 +272,11 @@ int Scheduler::Visit(int row, Tick& tick)
     // A box was shown: the user, the charger and the clock have moved on.
     if (tick.boxShown)
         Refresh(tick);
-    if (kind == ClockKind::SpecificTime)
+    if (known == KnownKind::SpecificTime)
         return Foresee(row, VisitSpecificTime(row, tick), tick);
-    if (kind == ClockKind::IdleTime)
+    if (known == KnownKind::IdleTime)
         return VisitIdleTime(row, tick);
-    if (kind == ClockKind::BatteryPercentage)
+    if (known == KnownKind::BatteryPercentage)
         return VisitBattery(row, tick);
     return Foresee(row, VisitCounter(row, tick), tick);
 }
@@ -285,9 +284,9 @@ int Scheduler::Visit(int row, Tick& tick)
 int Scheduler::VisitSpecificTime(int row, Tick& tick)
 {
     const std::string& occurrence = cache_.PlainOccurrence(table_, row);
-    if (occurrence == "Daily")
+    if (IsWord(occurrence, "Daily"))
         return VisitDaily(row, tick);
-    if (occurrence != "Once")
+    if (!IsWord(occurrence, "Once"))
         return row + 1;
     const CellValue& parsed = cache_.DateTimeOf(table_, row);
     if (!parsed.ok) {
@@ -565,7 +564,7 @@ PowerOutcomeHandler Scheduler::TellIfRefused(int row, const Tick& tick) const
 
 void Scheduler::SetFlag(int row, Tick& tick, std::string_view value)
 {
-    if (table_.Cell(WarnedFlag, row) != value)
+    if (!IsWord(table_.Cell(WarnedFlag, row), value))
         Own(tick, [&] { table_.SetCell(WarnedFlag, row, std::string(value)); });
 }
 

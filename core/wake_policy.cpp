@@ -10,8 +10,7 @@ namespace quorvane {
 
 bool ArmsTheTick(const std::string& kind, const std::string& activeFlag)
 {
-    if (kind != ClockKind::SpecificTime && kind != ClockKind::IdleTime && kind != ClockKind::BatteryPercentage &&
-        kind != ClockKind::Counter)
+    if (KindOfCode(kind) == KnownKind::None)
         return false;
     return TryStrToBool(activeFlag).value_or(true);
 }

@@ -22,6 +22,9 @@ TEST(WakePolicy, OnlyAnActiveClockArmsTheTick)
         {"active idle", "12", "1", true},
         {"active battery", "13", "1", true},
         {"an unknown kind is inert", "15", "1", false},
+        {"a code that only begins as one", "141", "1", false},
+        {"half a code", "1", "1", false},
+        {"a code with a blank", " 14", "1", false},
         {"a flag that is no flag is told", "11", "yes", true},
     };
     for (const auto& c : cases) {
