@@ -29,6 +29,7 @@
 #include "ui/forms.h"
 #include "ui/image_cell_delegate.h"
 #include "ui/resume_watch.h"
+#include "ui/schedule_grid.h"
 #include "ui/schedule_table_model.h"
 #include "ui/shaded_panel.h"
 #include "ui/toolbar_pieces.h"
@@ -197,7 +198,10 @@ QWidget* TFMain::BuildToolbar()
 
 void TFMain::BuildGrid()
 {
-    SG1 = new QTableView(this);
+    auto* grid = new ScheduleGrid(this);
+    SG1 = grid;
+    connect(model_.get(), &ScheduleTableModel::CellChangesStarting, grid, &ScheduleGrid::BeginCellChanges);
+    connect(model_.get(), &ScheduleTableModel::CellChangesDone, grid, &ScheduleGrid::EndCellChanges);
     SG1->setModel(model_.get());
     SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SG1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -186,10 +186,12 @@ void ScheduleTableModel::AnnounceGathered()
     cells.swap(gathered_);
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    emit CellChangesStarting();
     for (const auto& [row, column] : cells) {
         const QModelIndex at = index(row, column);
         emit dataChanged(at, at);
     }
+    emit CellChangesDone();
 }
 
 void ScheduleTableModel::DropGathered()

@@ -53,6 +53,10 @@ signals:
     // Rows came or went, or an Occurrence cell changed: what makes a row a
     // clock may have changed.
     void ClocksChanged();
+    // Around the one-by-one announcements of the cells changed during an
+    // event, so that the grid can repaint them together.
+    void CellChangesStarting();
+    void CellChangesDone();
 
 private:
     void BeginReset() override;

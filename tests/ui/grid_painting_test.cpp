@@ -52,8 +52,8 @@ TEST(TextCellDelegateTest, OneLineTextsLookAsTheStyleDrawsThem)
     const TextCase cases[] = {
         {"00:19:58", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
         {"00:19:58", 150, Qt::ElideMiddle, true, Qt::LeftToRight},
-        {"00:19:58", 60, Qt::ElideMiddle, false, Qt::LeftToRight}, // fits, with little room to spare
-        {"00:19:58", 40, Qt::ElideMiddle, false, Qt::LeftToRight}, // elided
+        {"00:19:58", 60, Qt::ElideMiddle, false, Qt::LeftToRight},         // fits, with little room to spare
+        {"00:19:58", 40, Qt::ElideMiddle, false, Qt::LeftToRight},         // elided
         {"AVATAR To Wa 7.1", 150, Qt::ElideRight, false, Qt::LeftToRight}, // kerned pairs
         {"K\xc3\xa4se & \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 150, Qt::ElideRight, false, Qt::LeftToRight}, // beyond ASCII
         {"Once", 105, Qt::ElideRight, true, Qt::LeftToRight, true, true}, // left to the style
@@ -116,10 +116,17 @@ TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingE
     ASSERT_LT(lastInSight, 39) << "some counters must be out of sight";
 
     PaintWatch watch(grid.viewport());
+    // Painted as they are announced, not at a later turn of the loop that
+    // a posted update request would wake.
+    QRegion paintedWhenAnnounced;
+    QObject::connect(static_cast<ScheduleTableModel*>(grid.model()), &ScheduleTableModel::CellChangesDone, &grid,
+                     [&] { paintedWhenAnnounced = watch.painted; });
     for (const char* expected : {"00:29:59", "00:29:58"}) {
         watch.painted = {};
+        paintedWhenAnnounced = {};
         FMain->RunTick();
         QTest::qWait(20);
+        EXPECT_EQ(paintedWhenAnnounced, watch.painted);
         QRegion counters;
         for (int row = 0; row <= lastInSight; ++row) {
             const QModelIndex cell = grid.model()->index(row, Schedule);
