@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "ui/loop_turns.h"
+
 namespace quorvane {
 namespace {
 
@@ -21,7 +23,10 @@ ScheduleTableModel::ScheduleTableModel(ScheduleTable& table, const ImageList& im
     // The gathered cells are announced as the event loop turns, before it
     // waits or as it resumes (also a modal box's loop inside a tick): a
     // posted event of its own would cost a wake-up of the loop per event.
-    if (auto* loop = QAbstractEventDispatcher::instance(thread())) {
+    // Where the system runs modal loops of its own, which serve posted
+    // events, a posted event announces them.
+    auto* loop = EveryModalLoopIsQts() ? QAbstractEventDispatcher::instance(thread()) : nullptr;
+    if (loop) {
         connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &ScheduleTableModel::AnnounceGathered);
         connect(loop, &QAbstractEventDispatcher::awake, this, &ScheduleTableModel::AnnounceGathered);
         announcedByLoop_ = true;
