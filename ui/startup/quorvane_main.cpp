@@ -14,7 +14,6 @@
 #include "ui/command_line.h"
 #include "ui/display_environment.h"
 #include "ui/exception_report.h"
-#include "ui/font_warmup.h"
 #include "ui/form_creation.h"
 #include "ui/instance_requests.h"
 #include "ui/qt_message_boxes.h"
@@ -63,7 +62,6 @@ int main(int argc, char* argv[])
 
     // Message boxes need the application object, so it comes first; no
     // window or tray icon is made before the checks have passed.
-    FontWarmup fonts;
     DisplayEnvironment display;
     display.Apply();
     QuorvaneApplication app(argc, argv);
@@ -76,7 +74,6 @@ int main(int argc, char* argv[])
     app.SetExceptionReport(context.boxes, title);
     try {
         platform = CreatePlatform();
-        fonts.Finish();
         context.platform = platform.get();
         if (platform->messageBoxes)
             context.boxes = platform->messageBoxes.get();
