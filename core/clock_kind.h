@@ -39,17 +39,6 @@ inline KnownKind KindOfCode(std::string_view code)
     }
 }
 
-// Exact comparison of a cell with a short word, byte by byte without a call.
-inline bool IsWord(std::string_view text, std::string_view word)
-{
-    if (text.size() != word.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (text[i] != word[i])
-            return false;
-    return true;
-}
-
 // In this order the editors' operation lists, images 0 to 4 and the
 // values of the OperationImage cell.
 inline constexpr std::array<std::string_view, 5> kOperationNames = {"Shutdown", "Restart", "Log off", "Lock",

@@ -1,20 +1,14 @@
 #include "core/next_firing.h"
 
+#include <string_view>
+
 #include "core/clock_kind.h"
 #include "core/date_time_values.h"
 #include "core/text_conversion.h"
 
 namespace quorvane {
-namespace {
 
-bool Active(const std::string& flag)
-{
-    if (flag.size() == 1 && (flag[0] == '1' || flag[0] == '0'))
-        return flag[0] == '1';
-    return TryStrToBool(flag).value_or(false);
-}
-
-} // namespace
+using namespace std::string_view_literals;
 
 std::optional<NextFiring> OnceFiring(int row, DateTime moment, std::int64_t nowMs)
 {
@@ -49,7 +43,7 @@ NextFiring CounterFiring(int row, DateTime left, std::int64_t nowMs)
 
 std::optional<NextFiring> NextFiringOf(const ScheduleTable& table, int row, std::int64_t nowMs, CellValueCache& cache)
 {
-    if (!Active(table.Cell(ActiveFlag, row)))
+    if (!TryStrToBool(table.Cell(ActiveFlag, row)).value_or(false))
         return std::nullopt;
     const KnownKind kind = KindOfCode(table.Cell(KindCode, row));
     if (kind == KnownKind::Counter) {
@@ -61,13 +55,13 @@ std::optional<NextFiring> NextFiringOf(const ScheduleTable& table, int row, std:
     if (kind != KnownKind::SpecificTime)
         return std::nullopt;
     const std::string& occurrence = cache.PlainOccurrence(table, row);
-    if (IsWord(occurrence, "Once")) {
+    if (occurrence == "Once"sv) {
         const CellValue& target = cache.DateTimeOf(table, row);
         if (!target.ok)
             return std::nullopt;
         return OnceFiring(row, target.value, nowMs);
     }
-    if (IsWord(occurrence, "Daily")) {
+    if (occurrence == "Daily"sv) {
         const CellValue& time = cache.TimeOf(table, row);
         if (!time.ok)
             return std::nullopt;

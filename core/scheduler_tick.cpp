@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 #include "core/clock_kind.h"
@@ -15,6 +16,8 @@
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
+
+using namespace std::string_view_literals;
 namespace {
 
 constexpr std::int64_t kWarningLeadMs = 5 * 60'000; // under 5 whole minutes
@@ -31,15 +34,7 @@ constexpr std::string_view kBatteryEnding = " soon since your battery has less t
 
 // The flag counts as set only when it reads "1": a cell that lost its flag
 // lets its warning come rather than silencing it for good.
-bool Warned(const std::string& flag) { return IsWord(flag, "1"); }
-
-std::optional<bool> ActiveFlagOf(const std::string& flag)
-{
-    // The flags the program writes, read without a call.
-    if (flag.size() == 1 && (flag[0] == '1' || flag[0] == '0'))
-        return flag[0] == '1';
-    return TryStrToBool(flag);
-}
+bool Warned(const std::string& flag) { return flag == "1"sv; }
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -262,7 +257,7 @@ int Scheduler::Visit(int row, Tick& tick)
     const KnownKind known = KindOfCode(kind);
     if (known == KnownKind::None)
         return row + 1;
-    const std::optional<bool> active = ActiveFlagOf(table_.Cell(ActiveFlag, row));
+    const std::optional<bool> active = TryStrToBool(table_.Cell(ActiveFlag, row));
     if (!active) {
         tick.Unreadable(table_, row, QuotedValue(table_.Cell(ActiveFlag, row)) + " is not a valid boolean value");
         return row + 1;
@@ -284,9 +279,9 @@ int Scheduler::Visit(int row, Tick& tick)
 int Scheduler::VisitSpecificTime(int row, Tick& tick)
 {
     const std::string& occurrence = cache_.PlainOccurrence(table_, row);
-    if (IsWord(occurrence, "Daily"))
+    if (occurrence == "Daily"sv)
         return VisitDaily(row, tick);
-    if (!IsWord(occurrence, "Once"))
+    if (occurrence != "Once"sv)
         return row + 1;
     const CellValue& parsed = cache_.DateTimeOf(table_, row);
     if (!parsed.ok) {
@@ -499,7 +494,7 @@ Scheduler::Resume Scheduler::Warn(int row, Tick& tick, std::string_view kind, st
     if (!now)
         return {false, FirstRowAfter(id)};
     const bool active =
-        table_.Cell(KindCode, *now) == kind && ActiveFlagOf(table_.Cell(ActiveFlag, *now)).value_or(false);
+        table_.Cell(KindCode, *now) == kind && TryStrToBool(table_.Cell(ActiveFlag, *now)).value_or(false);
     if (!active)
         return {false, *now + 1};
     return {true, *now};
@@ -564,7 +559,7 @@ PowerOutcomeHandler Scheduler::TellIfRefused(int row, const Tick& tick) const
 
 void Scheduler::SetFlag(int row, Tick& tick, std::string_view value)
 {
-    if (!IsWord(table_.Cell(WarnedFlag, row), value))
+    if (table_.Cell(WarnedFlag, row) != value)
         Own(tick, [&] { table_.SetCell(WarnedFlag, row, std::string(value)); });
 }
 

@@ -88,10 +88,8 @@ int StrToInt(const std::string& text)
 std::optional<bool> TryStrToBool(const std::string& text)
 {
     // The flags the program writes, without the general path.
-    if (text == "1")
-        return true;
-    if (text == "0")
-        return false;
+    if (text.size() == 1 && (text[0] == '1' || text[0] == '0'))
+        return text[0] == '1';
     std::int64_t value = 0;
     if (ParseInteger(text, value))
         return value != 0;
