@@ -1,6 +1,7 @@
 #include "platform/linux/tray_presence.h"
 
 #include <QDBusServiceWatcher>
+#include <QSocketNotifier>
 
 #include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
@@ -21,7 +22,7 @@ LinuxNotificationArea::~LinuxNotificationArea() = default;
 bool LinuxNotificationArea::Available()
 {
     Watch();
-    return HostRegistered() || XEmbedTrayPresent();
+    return HostRegistered() || xembed_->Present();
 }
 
 void LinuxNotificationArea::OnChange(std::function<void()> changed)
@@ -32,6 +33,7 @@ void LinuxNotificationArea::OnChange(std::function<void()> changed)
 
 void LinuxNotificationArea::Watch()
 {
+    WatchXEmbed();
     if (watching_)
         return;
     auto connection = bus_->Connection();
@@ -43,6 +45,28 @@ void LinuxNotificationArea::Watch()
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
         connection->connect(kWatcher, kWatcherPath, kWatcher, QString::fromLatin1(signal), this,
                             SLOT(OnHostsChanged()));
+}
+
+void LinuxNotificationArea::WatchXEmbed()
+{
+    if (xembed_)
+        return;
+    xembed_ = std::make_unique<XEmbedTrayWatch>();
+    if (xembed_->Descriptor() < 0)
+        return;
+    // A tray that ended while the window was hidden must bring the window
+    // back; Qt alone would only take the icon away.
+    auto* notifier = new QSocketNotifier(xembed_->Descriptor(), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
+        const bool changed = xembed_->TakeEvents();
+        if (xembed_->Descriptor() < 0) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+        if (changed)
+            OnHostsChanged();
+    });
+    xembed_->TakeEvents();
 }
 
 bool LinuxNotificationArea::HostRegistered()

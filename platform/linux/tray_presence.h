@@ -12,10 +12,12 @@ class QDBusServiceWatcher;
 namespace quorvane::linux_backend {
 
 class BusLink;
+class XEmbedTrayWatch;
 
 // A StatusNotifier watcher on the session bus with a host registered (the
 // panel that shows the items), or else an XEmbed tray. The watcher's answer
-// is kept until its name changes owner or a host comes or goes.
+// is kept until its name changes owner or a host comes or goes; the XEmbed
+// tray is followed as it starts and ends.
 class LinuxNotificationArea : public QObject, public NotificationArea {
     Q_OBJECT
 public:
@@ -29,6 +31,7 @@ private slots:
 
 private:
     void Watch();
+    void WatchXEmbed();
     bool HostRegistered();
 
     std::shared_ptr<BusLink> bus_;
@@ -36,6 +39,7 @@ private:
     QDBusServiceWatcher* owner_ = nullptr;
     std::optional<bool> hostRegistered_;
     bool watching_ = false;
+    std::unique_ptr<XEmbedTrayWatch> xembed_;
 };
 
 } // namespace quorvane::linux_backend
