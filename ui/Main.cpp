@@ -45,6 +45,8 @@ constexpr const char* kBalloonTitle = "Quorvane";
 constexpr const char* kBackgroundText = "Quorvane is working in the background!";
 constexpr const char* kIdleUnavailableText =
     "Idle time cannot be read on this desktop, so idle-time clocks will not fire.";
+// A notice is read, not glanced at: it stays as long as the desktop's usual messages.
+constexpr int kNoticeBalloonMs = 10000;
 // How long after a second boundary the tick runs: late enough that the
 // clock reads the new second, early enough to keep the tick in it.
 constexpr int kTickOffsetMs = 10;
@@ -552,7 +554,7 @@ void TFMain::IdleTimeUnavailable()
         return;
     idleNoticeShown_ = true;
     if (TrayIcon1->ShowsBalloons())
-        TrayIcon1->ShowBalloon(kBalloonTitle, kIdleUnavailableText);
+        TrayIcon1->ShowBalloon(kBalloonTitle, kIdleUnavailableText, kNoticeBalloonMs);
     else
         context_.boxes->Show(kIdleUnavailableText, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
 }
@@ -567,7 +569,7 @@ void TFMain::TellLater(const std::string& message)
 void TFMain::ShowNotice(const std::string& message)
 {
     if (TrayIcon1->ShowsBalloons())
-        TrayIcon1->ShowBalloon(kBalloonTitle, QString::fromStdString(message));
+        TrayIcon1->ShowBalloon(kBalloonTitle, QString::fromStdString(message), kNoticeBalloonMs);
     else
         context_.boxes->Show(message, "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
 }

@@ -8,15 +8,10 @@
 
 namespace quorvane {
 
-namespace {
-
-constexpr int kBalloonMs = 1000;
-
-} // namespace
-
 TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
     : QSystemTrayIcon(ImageList::ApplicationIcon(), &window), window_(&window),
-      available_([] { return QSystemTrayIcon::isSystemTrayAvailable(); })
+      available_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
+      showsMessages_([this] { return Available(); })
 {
     setToolTip(QStringLiteral("Quorvane"));
     PopupMenu1 = new QMenu(&window);
@@ -46,6 +41,7 @@ TrayIcon::~TrayIcon() = default;
 void TrayIcon::FollowNotificationArea(NotificationArea& area)
 {
     available_ = [&area] { return area.Available(); };
+    showsMessages_ = [&area] { return area.ShowsMessages(); };
     // The area may report a change after this icon is gone.
     area.OnChange([tray = QPointer<TrayIcon>(this)] {
         if (tray)
@@ -59,10 +55,10 @@ void TrayIcon::AvailabilityChanged()
         window_->showMinimized();
 }
 
-void TrayIcon::ShowBalloon(const QString& title, const QString& text)
+void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)
 {
     if (isVisible())
-        showMessage(title, text, QSystemTrayIcon::Information, kBalloonMs);
+        showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
     emit Balloon(title, text);
 }
 

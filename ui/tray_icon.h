@@ -24,17 +24,25 @@ public:
     TrayIcon(QWidget& window, const ImageList& images);
     ~TrayIcon() override;
 
-    // Whether the desktop offers a notification area. By default Qt's
-    // answer; a platform's own watch, when it has one, is followed instead.
-    void SetAvailability(std::function<bool()> available) { available_ = std::move(available); }
+    // Whether the desktop offers a notification area, whose messages are
+    // then seen. By default Qt's answer; a platform's own watch, when it has
+    // one, is followed instead.
+    void SetAvailability(std::function<bool()> available)
+    {
+        available_ = std::move(available);
+        showsMessages_ = [this] { return Available(); };
+    }
     void FollowNotificationArea(NotificationArea& area);
     bool Available() const { return available_(); }
     // A tray came or went: without one a hidden window comes back minimized.
     void AvailabilityChanged();
 
-    // A balloon can be seen: the icon is shown on a desktop that shows it.
-    bool ShowsBalloons() const { return Available() && isVisible(); }
-    void ShowBalloon(const QString& title, const QString& text);
+    // A balloon can be seen: the icon is shown on a desktop that shows it
+    // and its messages.
+    bool ShowsBalloons() const { return isVisible() && showsMessages_(); }
+    // For the time given, or the time a balloon of the program stays.
+    void ShowBalloon(const QString& title, const QString& text, int timeoutMs = kBalloonMs);
+    static constexpr int kBalloonMs = 1000;
 
     // Hides the window, or minimizes it where it could not be found again;
     // true when it was hidden.
@@ -61,6 +69,7 @@ signals:
 private:
     QPointer<QWidget> window_;
     std::function<bool()> available_;
+    std::function<bool()> showsMessages_;
 };
 
 } // namespace quorvane

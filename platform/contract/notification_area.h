@@ -9,6 +9,9 @@ class NotificationArea {
 public:
     virtual ~NotificationArea() = default;
     virtual bool Available() = 0;
+    // Whether a message shown at the tray icon can be seen: some trays hand
+    // messages to a notification service of the desktop, which may be missing.
+    virtual bool ShowsMessages() { return Available(); }
     // `changed` runs on the GUI thread when a tray comes or goes.
     virtual void OnChange(std::function<void()> changed) = 0;
 };

@@ -12,6 +12,9 @@ namespace {
 
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kNotifications = QStringLiteral("org.freedesktop.Notifications");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
 } // namespace
 
@@ -23,6 +26,26 @@ bool LinuxNotificationArea::Available()
 {
     Watch();
     return HostRegistered() || xembed_->Present();
+}
+
+bool LinuxNotificationArea::ShowsMessages()
+{
+    if (!Available())
+        return false;
+    // An item of a StatusNotifier tray hands its messages to the desktop's
+    // notification service; an XEmbed tray's are drawn by the toolkit.
+    return !HostRegistered() || NotificationServicePresent();
+}
+
+// Running, or started by the bus at the first message.
+bool LinuxNotificationArea::NotificationServicePresent()
+{
+    auto owned = bus_->Call(kBus, kBusPath, kBus, QStringLiteral("NameHasOwner"), {kNotifications}, kQueryTimeoutMs);
+    if (owned && !owned->arguments().isEmpty() && owned->arguments().constFirst().toBool())
+        return true;
+    auto activatable = bus_->Call(kBus, kBusPath, kBus, QStringLiteral("ListActivatableNames"), {}, kQueryTimeoutMs);
+    return activatable && !activatable->arguments().isEmpty() &&
+           activatable->arguments().constFirst().toStringList().contains(kNotifications);
 }
 
 void LinuxNotificationArea::OnChange(std::function<void()> changed)

@@ -24,6 +24,7 @@ public:
     explicit LinuxNotificationArea(std::shared_ptr<BusLink> sessionBus);
     ~LinuxNotificationArea() override;
     bool Available() override;
+    bool ShowsMessages() override;
     void OnChange(std::function<void()> changed) override;
 
 private slots:
@@ -33,6 +34,7 @@ private:
     void Watch();
     void WatchXEmbed();
     bool HostRegistered();
+    bool NotificationServicePresent();
 
     std::shared_ptr<BusLink> bus_;
     std::function<void()> changed_;

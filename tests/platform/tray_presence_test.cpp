@@ -59,6 +59,13 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
     // A fresh look, as at start-up, with a host present.
     buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered", true);
     EXPECT_TRUE(NewArea()->Available());
+
+    // The items' messages go to the desktop's notification service.
+    EXPECT_FALSE(NewArea()->ShowsMessages()) << "no notification service";
+    ASSERT_TRUE(buses.StartMock(BusKind::Session, {"--template", "notification_daemon"},
+                                QStringLiteral("org.freedesktop.Notifications")))
+        << buses.Error();
+    EXPECT_TRUE(NewArea()->ShowsMessages());
 }
 
 } // namespace

@@ -189,6 +189,38 @@ TEST_F(MainWindowTest, TrayOperationsAskAndRunOnlyOnYes)
     EXPECT_EQ(ListFile(), "");
 }
 
+// Some trays hand the icon's messages to a notification service of the
+// desktop; without one a notice is a box, never a balloon nobody sees.
+TEST_F(MainWindowTest, NoticesAreBalloonsOnlyWhereTheTraysMessagesAreSeen)
+{
+    struct Area : NotificationArea {
+        bool messages = false;
+        bool Available() override { return true; }
+        bool ShowsMessages() override { return messages; }
+        void OnChange(std::function<void()>) override {}
+    } area;
+    Create({"x"});
+    FMain->TrayIcon1->FollowNotificationArea(area);
+    QSignalSpy balloons(FMain->TrayIcon1, &TrayIcon::Balloon);
+    std::ofstream(SimFolder() + "/fail") << "restart the system asks for an administrator's permission\n";
+    Answer("yes");
+    const std::string notice = "Restart was not carried out: the system asks for an administrator's permission.";
+    ClearLog();
+    FMain->TrayIcon1->Restart1->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(Events().back(), "message Quorvane|" + notice);
+    EXPECT_EQ(balloons.count(), 0);
+
+    area.messages = true;
+    ClearLog();
+    FMain->TrayIcon1->Restart1->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(Events().back(), "refused restart");
+    ASSERT_EQ(balloons.count(), 1);
+    EXPECT_EQ(balloons.at(0).at(1).toString().toStdString(), notice);
+    FMain->TrayIcon1->SetAvailability([] { return true; }); // the area goes before the window
+}
+
 TEST_F(MainWindowTest, TrayOperationThatDidNotHappenIsTold)
 {
     Create({"x"}, /*tray=*/false);
