@@ -203,6 +203,8 @@ std::string ReadWholeFile(const fs::path& path, const std::string& fileName)
     std::string bytes;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
+    if (!ec && size > kLargestScheduleFile)
+        ThrowCannotOpen(fileName, SystemReason(EFBIG));
     std::size_t filled = 0;
     bytes.resize(ec ? 64 * 1024 : static_cast<std::size_t>(size) + 1);
     for (;;) {
@@ -210,7 +212,10 @@ std::string ReadWholeFile(const fs::path& path, const std::string& fileName)
         filled += static_cast<std::size_t>(in.gcount());
         if (!in)
             break;
-        bytes.resize(bytes.size() * 2);
+        // A file that grows while it is read is held to the same bound.
+        if (filled > kLargestScheduleFile)
+            ThrowCannotOpen(fileName, SystemReason(EFBIG));
+        bytes.resize(std::min(bytes.size() * 2, kLargestScheduleFile + 1));
     }
     bytes.resize(filled);
     if (in.bad() || !in.eof())

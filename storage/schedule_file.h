@@ -24,6 +24,12 @@ std::string ListFileNameFor(const std::string& executableFolder);
 // "Stream write error".
 void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName);
 
+// The largest schedule file that is read: some 600,000 clocks, far more
+// than anyone schedules, so that a stray huge file (a log linked in its
+// place, say) cannot take all the memory. A larger one cannot be opened
+// ("File too large").
+constexpr std::size_t kLargestScheduleFile = 64 * 1024 * 1024;
+
 // Resets the table to its header and blank row, then loads the file if it
 // exists. Throws AppError "File is empty", "Cannot open file \"<path>\".
 // <reason>" or ConversionError "'<text>' is not a valid integer value"; the

@@ -407,6 +407,27 @@ TEST(ScheduleFile, FileThatCannotBeOpened)
     }
 }
 
+// A huge file (a log linked in the schedule's place, say) is refused before
+// it is read, so that it cannot take all the memory, and is left as it is.
+TEST(ScheduleFile, FileLargerThanAnyScheduleIsRefusedUnread)
+{
+    TempFolder folder;
+    const std::string file = ListFileNameFor(folder.Utf8());
+    WriteBytes(PathFromUtf8(file), Fixture("worked_examples.list"));
+    fs::resize_file(PathFromUtf8(file), kLargestScheduleFile + 1); // sparse: no disk taken
+    ScheduleTable table;
+    table.ReplaceDataRows(WorkedExampleRows());
+    try {
+        LoadScheduleFile(table, file);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". " + std::strerror(EFBIG));
+    }
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(RowOf(table, 1), RowCells{});
+    EXPECT_EQ(fs::file_size(PathFromUtf8(file)), kLargestScheduleFile + 1);
+}
+
 // Only a regular file is read: a pipe would block the start for ever and a
 // device would be read without end.
 TEST(ScheduleFile, WhatIsNoRegularFileIsRefusedWithoutReadingIt)
