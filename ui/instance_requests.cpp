@@ -25,7 +25,13 @@ std::string AnswerInstanceRequest(const std::string& request)
     if (IsClockCommandRequest(request)) {
         if (!FMain)
             return EncodeAnswer({1, {}, "Quorvane is starting; try again in a moment."});
-        return EncodeAnswer(CarryOutClockCommand(ArgumentsOfRequest(request), FMain->Context()));
+        // A save that fails (a full disk, say) is told to the command that
+        // asked for it, which would otherwise wait in vain for an answer.
+        try {
+            return EncodeAnswer(CarryOutClockCommand(ArgumentsOfRequest(request), FMain->Context()));
+        } catch (const std::exception& e) {
+            return EncodeAnswer({1, {}, e.what()});
+        }
     }
     return "unknown request";
 }
