@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <vector>
 
@@ -25,6 +26,11 @@ namespace {
 constexpr const char* kFolder = "Ostrevant";
 constexpr const char* kFile = "Quorvane.ini";
 constexpr const char* kHeader = "; Quorvane settings. Values keep their type: dword:<number>, sz:<text>, hex:<bytes>.";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+// A few values take a few hundred bytes. A larger file is no store of ours
+// (a log linked in its place, say): it is not read, so that it cannot take
+// all the memory, and is left alone.
+constexpr off_t kLargestStore = 1024 * 1024;
 
 std::string Trim(const std::string& text)
 {
@@ -183,13 +189,18 @@ struct Line {
 
 class Document {
 public:
+    // Lines end in LF, CR LF or a lone CR. A UTF-8 byte-order mark (an
+    // editor's) stays in front of the first line but is no part of it.
     static Document Parse(const std::string& text)
     {
         Document doc;
-        std::stringstream in(text);
-        for (std::string raw; std::getline(in, raw);) {
-            if (!raw.empty() && raw.back() == '\r')
-                raw.pop_back();
+        const bool marked = text.starts_with(kUtf8Mark);
+        for (std::size_t at = marked ? kUtf8Mark.size() : 0; at < text.size();) {
+            std::size_t end = text.find_first_of("\r\n", at);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string raw = text.substr(at, end - at);
+            at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
             Line line;
             line.raw = raw;
             const std::string trimmed = Trim(raw);
@@ -203,6 +214,11 @@ public:
                 line.data = Trim(raw.substr(equals + 1));
             }
             doc.lines_.push_back(std::move(line));
+        }
+        if (marked) {
+            if (doc.lines_.empty())
+                doc.lines_.emplace_back();
+            doc.lines_.front().raw.insert(0, kUtf8Mark);
         }
         return doc;
     }
@@ -392,7 +408,7 @@ private:
                 *missing = true;
             return Document::Parse(std::string(kHeader) + "\n");
         }
-        if (!S_ISREG(info.st_mode)) {
+        if (!S_ISREG(info.st_mode) || info.st_size > kLargestStore) {
             cache_.reset();
             return std::nullopt;
         }
@@ -402,11 +418,17 @@ private:
         std::ifstream in(path, std::ios::binary);
         if (!in)
             return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
+        // Held to the bound also when the file grows while it is read.
+        std::string text;
+        char piece[4096];
+        while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+            text.append(piece, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > static_cast<std::size_t>(kLargestStore))
+                return std::nullopt;
+        }
         if (in.bad())
             return std::nullopt;
-        cache_ = Cached{path, identity, Document::Parse(text.str())};
+        cache_ = Cached{path, identity, Document::Parse(text)};
         return cache_->document;
     }
 

@@ -175,6 +175,42 @@ TEST_F(IniStoreTest, WritesKeepWhatElseTheFileHolds)
     EXPECT_THAT(ReadBytes(IniPath()), HasSubstr("# note\nWarning=dword:0\n\n[Last]"));
 }
 
+// As editors save it: a byte-order mark and any line end. The mark stays,
+// and the key is found, not added a second time.
+TEST_F(IniStoreTest, FilesOfOtherEditorsAreUnderstoodAndKeepTheirMark)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string cases[] = {
+        mark + "[Software\\Ostrevant\\Quorvane]\r\nWarning=dword:1\r\n",
+        mark + "[Software\\Ostrevant\\Quorvane]\nWarning=dword:1",
+        "; old Mac\r[Software\\Ostrevant\\Quorvane]\rWarning=dword:1\r",
+    };
+    fs::create_directories(IniPath().parent_path());
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        WriteBytes(IniPath(), text);
+        EXPECT_TRUE(ReadWarningSetting(*store_));
+        WriteOptions({false, false}, *store_, *logon_, "/q");
+        EXPECT_FALSE(ReadWarningSetting(*linux_backend::CreateSettingsStore()));
+        const std::string written = ReadBytes(IniPath());
+        EXPECT_EQ(written.starts_with(mark), text.starts_with(mark)) << written;
+        EXPECT_EQ(written.find("Quorvane]"), written.rfind("Quorvane]")) << written;
+    }
+}
+
+// A huge file in the store's place is not read, so that it cannot take all
+// the memory; it reads as no store and is left alone.
+TEST_F(IniStoreTest, HugeStoreIsNotReadAndLeftAlone)
+{
+    fs::create_directories(IniPath().parent_path());
+    WriteBytes(IniPath(), "[Software\\Ostrevant\\Quorvane]\nWarning=dword:1\n");
+    fs::resize_file(IniPath(), 512 * 1024 * 1024); // sparse: no disk taken
+    EXPECT_FALSE(ReadWarningSetting(*store_));
+    WriteOptions({true, true}, *store_, *logon_, "/q"); // the key cannot be opened: skipped
+    EXPECT_EQ(fs::file_size(IniPath()), 512u * 1024 * 1024);
+    EXPECT_EQ(ErrorOf([&] { store_->WriteInteger(kSettingsKey, "Warning", 1); }), "Failed to set data for 'Warning'");
+}
+
 TEST_F(IniStoreTest, NamesAreComparedWithoutRegardToCaseAndKeepTheProgramsSpelling)
 {
     fs::create_directories(IniPath().parent_path());
