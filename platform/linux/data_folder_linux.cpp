@@ -14,7 +14,7 @@ namespace quorvane::linux_backend {
 
 std::string ChooseDataFolder(const DataFolderFacts& facts)
 {
-    if (facts.executableFolderWritable || facts.holdsScheduleFile)
+    if (facts.executableFolderKnown && (facts.executableFolderWritable || facts.holdsScheduleFile))
         return facts.executableFolder;
     std::string base = facts.dataHome;
     if (base.empty() && !facts.home.empty())
@@ -64,6 +64,9 @@ public:
         const std::string folder = executableFolder.empty() ? "/" : executableFolder;
         DataFolderFacts facts;
         facts.executableFolder = executableFolder;
+        // The empty folder is the root's, unless the system named no
+        // executable at all: then "/" must not become the schedule's home.
+        facts.executableFolderKnown = !executableFolder.empty() || !ExecutablePath().empty();
         struct stat info {};
         facts.executableFolderWritable = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
                                          ::faccessat(AT_FDCWD, folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;

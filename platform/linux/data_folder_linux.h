@@ -11,12 +11,16 @@ struct DataFolderFacts {
     bool holdsScheduleFile = false;
     std::string dataHome; // $XDG_DATA_HOME when it is an absolute path, else empty
     std::string home;     // the user's home folder, else empty
+    // False when the system could not name the executable (a path longer
+    // than it names): its folder is then no folder of the program's.
+    bool executableFolderKnown = true;
 };
 
 // Beside the executable when that folder is writable or already holds the
 // schedule file (a portable copy); otherwise the user's data folder
 // <data home>/Ostrevant/Quorvane, the data home being ~/.local/share when
-// $XDG_DATA_HOME is not set. Without any home the executable's folder.
+// $XDG_DATA_HOME is not set, and also when the executable's folder is not
+// known. Without any home the executable's folder.
 std::string ChooseDataFolder(const DataFolderFacts& facts);
 
 } // namespace quorvane::linux_backend

@@ -26,6 +26,7 @@ TEST(DataFolderLinux, ChoosesBesideTheExecutableOrTheUsersDataFolder)
         {"home is the root", {"/usr/bin", false, false, "", "/"}, "/.local/share/Ostrevant/Quorvane"},
         {"no home at all", {"/usr/bin", false, false, "", ""}, "/usr/bin"},
         {"root folder", {"", true, false, "", "/home/u"}, ""},
+        {"executable not known", {"", true, true, "/data", "/home/u", false}, "/data/Ostrevant/Quorvane"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseDataFolder(c.facts), c.expected) << c.what;
