@@ -2,11 +2,16 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QIcon>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "ui/digit_glyphs.h"
 
 namespace quorvane {
 
@@ -75,26 +80,72 @@ bool SurelyFits(const QFontMetricsF& metrics, const QString& text, int room)
     return true;
 }
 
-// The text as the common style draws it: its pen, the focus frame's margin
-// on both sides, aligned in the rest and elided to fit.
-void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const QString& text, const QStyle& style)
+// Whether the style would draw nothing for the cell without its text: the
+// common style (Fusion's own) fills only a selected cell or one with a
+// background of its own, and draws no hover. Other styles are asked.
+bool BarePanel(const QStyleOptionViewItem& cell, const QStyle& style)
+{
+    return !(cell.state & QStyle::State_Selected) && cell.backgroundBrush.style() == Qt::NoBrush &&
+           std::strcmp(style.metaObject()->className(), "QFusionStyle") == 0;
+}
+
+// The text's colour as the common style picks it.
+QColor TextColour(const QStyleOptionViewItem& cell)
 {
     QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
         group = QPalette::Inactive;
-    painter->setPen(
-        cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    return cell.palette.color(group,
+                              (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text);
+}
 
+// Where the common style puts a cell's text: the focus frame's margin on
+// both sides, aligned in the rest.
+struct TextPlace {
+    QRect room;
+    Qt::Alignment alignment;
+    bool leftToLeft; // left to right, aligned to the left
+};
+
+TextPlace PlaceText(const QStyleOptionViewItem& cell, const QStyle& style)
+{
     const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
-    const QRect room = cell.rect.adjusted(margin, 0, -margin, 0);
     const Qt::Alignment alignment = QStyle::visualAlignment(cell.direction, cell.displayAlignment);
+    return {cell.rect.adjusted(margin, 0, -margin, 0), alignment,
+            cell.direction == Qt::LeftToRight &&
+                (alignment & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute)) == Qt::AlignLeft};
+}
 
-    // A counter's cell every second: a short left-aligned text is shaped
-    // once to draw it, without a layout to measure and elide it.
+// A counter's cell every second: its digits, set by their advances where
+// the font does no more than that, without shaping; none when the text is
+// not all digits or might need eliding.
+struct PlacedGlyphs {
+    QPointF baseline;
+    QGlyphRun glyphs;
+};
+
+std::optional<PlacedGlyphs> PlaceDigits(const QStyleOptionViewItem& cell, const QString& text, const TextPlace& place,
+                                        const DigitGlyphs& digits, const QPainter& painter)
+{
+    if (!place.leftToLeft || !digits.Usable() || painter.deviceTransform().type() > QTransform::TxTranslate)
+        return std::nullopt;
+    auto run = digits.Layout(text);
+    if (!run || digits.Height() + run->width > place.room.width())
+        return std::nullopt;
+    const QSize size(place.room.width(), static_cast<int>(std::ceil(digits.Ascent() + digits.Descent())));
+    const QRect at =
+        QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask, size, place.room);
+    return PlacedGlyphs{QPointF(at.left(), at.top() + digits.Ascent()), std::move(run->glyphs)};
+}
+
+// The text as the common style draws it, elided to fit.
+void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const QString& text, const TextPlace& place)
+{
+    const QRect& room = place.room;
+    // A short left-aligned text is shaped once to draw it, without a layout
+    // to measure and elide it.
     const QFontMetricsF metrics(cell.font);
-    if (cell.direction == Qt::LeftToRight &&
-        (alignment & (Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute)) == Qt::AlignLeft && PlainAscii(text) &&
-        SurelyFits(metrics, text, room.width())) {
+    if (place.leftToLeft && PlainAscii(text) && SurelyFits(metrics, text, room.width())) {
         const QSize size(room.width(), static_cast<int>(std::ceil(metrics.ascent() + metrics.descent())));
         const QRect at =
             QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask, size, room);
@@ -106,7 +157,7 @@ void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const 
     QTextOption option;
     option.setWrapMode(QTextOption::ManualWrap);
     option.setTextDirection(cell.direction);
-    option.setAlignment(alignment);
+    option.setAlignment(place.alignment);
 
     QTextLayout layout(text, cell.font);
     layout.setTextOption(option);
@@ -143,11 +194,25 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     // The style draws the cell's panel and selection.
     const QString text = cell.text;
     cell.text.clear();
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    if (!BarePanel(cell, *style))
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     if (text.isEmpty())
         return;
+    if (!digits_ || digits_->Font() != cell.font)
+        digits_ = std::make_unique<DigitGlyphs>(cell.font);
+    const TextPlace place = PlaceText(cell, *style);
+    if (const auto digits = PlaceDigits(cell, text, place, *digits_, *painter)) {
+        // Only the pen is put back: saving the painter's whole state would
+        // cost more than drawing the digits.
+        const QPen pen = painter->pen();
+        painter->setPen(TextColour(cell));
+        painter->drawGlyphRun(digits->baseline, digits->glyphs);
+        painter->setPen(pen);
+        return;
+    }
     painter->save();
-    DrawOneLineText(painter, cell, text, *style);
+    painter->setPen(TextColour(cell));
+    DrawOneLineText(painter, cell, text, place);
     painter->restore();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QStyledItemDelegate>
+#include <memory>
+
+#include "ui/digit_glyphs.h"
 
 namespace quorvane {
 
@@ -26,6 +29,8 @@ public:
 
 private:
     Qt::TextElideMode elide_;
+    // The cells' font's digits, found at the first paint in that font.
+    mutable std::unique_ptr<DigitGlyphs> digits_;
 };
 
 // Draws a text cell elided in its middle, so that both ends stay in sight.

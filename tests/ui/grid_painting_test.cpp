@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QBackingStore>
 #include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTextLayout>
 
+#include "ui/digit_glyphs.h"
 #include "ui/image_cell_delegate.h"
 #include "ui/schedule_table_model.h"
 #include "ui_fixture.h"
@@ -52,9 +55,12 @@ TEST(TextCellDelegateTest, OneLineTextsLookAsTheStyleDrawsThem)
     const TextCase cases[] = {
         {"00:19:58", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
         {"00:19:58", 150, Qt::ElideMiddle, true, Qt::LeftToRight},
-        {"00:19:58", 60, Qt::ElideMiddle, false, Qt::LeftToRight},         // fits, with little room to spare
-        {"00:19:58", 40, Qt::ElideMiddle, false, Qt::LeftToRight},         // elided
-        {"AVATAR To Wa 7.1", 150, Qt::ElideRight, false, Qt::LeftToRight}, // kerned pairs
+        {"00:19:58", 60, Qt::ElideMiddle, false, Qt::LeftToRight}, // fits, with little room to spare
+        {"00:19:58", 40, Qt::ElideMiddle, false, Qt::LeftToRight}, // elided
+        {"1:07:41:11", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
+        {"0", 30, Qt::ElideMiddle, true, Qt::LeftToRight},
+        {"00:00:00", 150, Qt::ElideMiddle, false, Qt::RightToLeft},
+        {"AVATAR To Wa 7.1", 150, Qt::ElideRight, false, Qt::LeftToRight},                               // kerned pairs
         {"K\xc3\xa4se & \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", 150, Qt::ElideRight, false, Qt::LeftToRight}, // beyond ASCII
         {"Once", 105, Qt::ElideRight, true, Qt::LeftToRight, true, true}, // left to the style
         {"Each Monday,Wednesday,Friday at 12:30:00", 150, Qt::ElideMiddle, false, Qt::LeftToRight},
@@ -73,6 +79,30 @@ TEST(TextCellDelegateTest, OneLineTextsLookAsTheStyleDrawsThem)
         const QImage actual = Paint(TextCellDelegate(c.elide), c, index);
         EXPECT_EQ(actual, expected) << c.text << " width " << c.width << (c.selected ? " selected" : "");
     }
+}
+
+// A counter's digits are set without shaping; they must stand where shaping
+// puts them, so that the pixel comparison above covers them.
+TEST(DigitGlyphsTest, PlacesDigitsAndColonsAsShapingDoes)
+{
+    const DigitGlyphs digits(QApplication::font());
+    ASSERT_TRUE(digits.Usable()) << "the test font kerns digits; the drawing without shaping goes untested";
+    for (const char* text : {"00:19:58", "9", "1:23:45:67:890", "::0"}) {
+        const auto run = digits.Layout(QString::fromLatin1(text));
+        ASSERT_TRUE(run) << text;
+        QTextLayout layout(QString::fromLatin1(text), QApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QGlyphRun shaped = layout.glyphRuns().value(0);
+        EXPECT_EQ(run->glyphs.glyphIndexes(), shaped.glyphIndexes()) << text;
+        ASSERT_EQ(run->glyphs.positions().size(), shaped.positions().size()) << text;
+        for (qsizetype i = 0; i < shaped.positions().size(); ++i)
+            EXPECT_EQ(run->glyphs.positions()[i].x(), shaped.positions()[i].x()) << text << " glyph " << i;
+        EXPECT_EQ(run->width, layout.lineAt(0).naturalTextWidth()) << text;
+    }
+    for (const char* text : {"", "00:19:5a", "1 2", "-1"})
+        EXPECT_FALSE(digits.Layout(QString::fromLatin1(text))) << text;
 }
 
 // Records the region of every paint of a widget.
@@ -137,6 +167,54 @@ TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingE
             << "the counters' cells on the screen are repainted, and only they";
         EXPECT_EQ(grid.model()->index(39, Schedule).data().toString(), expected);
     }
+}
+
+// What the screen holds of the grid: the window's backing store, painted
+// only where something changed.
+QImage OnScreen(const QWidget& widget)
+{
+    QBackingStore* store = widget.window()->backingStore();
+    if (!store || store->paintDevice()->devType() != QInternal::Image)
+        return {};
+    const auto* image = static_cast<const QImage*>(store->paintDevice());
+    const qreal ratio = image->devicePixelRatio();
+    const QRect area(widget.mapTo(widget.window(), QPoint(0, 0)) * ratio, widget.size() * ratio);
+    return image->copy(area);
+}
+
+// A tick repaints only the changed counters; the screen must then hold
+// exactly what painting the whole grid afresh gives, selected row included.
+TEST_F(GridRepaintTest, TicksLeaveTheGridAsAFreshPaintWouldShowIt)
+{
+    Create({"x"});
+    std::vector<RowCells> rows;
+    for (const char* left : {"00:30:00", "10:00:00", "1:00:00:10", "00:19:59"}) {
+        RowCells counter{};
+        counter[Occurrence] = "Count timer";
+        counter[Schedule] = left;
+        counter[Comment] = std::string("left ") + left;
+        counter[KindCode] = "14";
+        counter[ActiveFlag] = "1";
+        counter[TriggerValue] = left;
+        counter[WarnedFlag] = "0";
+        rows.push_back(counter);
+    }
+    FMain->Table().ReplaceDataRows(rows);
+    FMain->TimerAlarm.stop();
+    FMain->show();
+    QTest::qWait(50);
+    FMain->Table().SelectRow(2);
+    QTest::qWait(20);
+    QWidget& port = *FMain->SG1->viewport();
+    ASSERT_FALSE(OnScreen(port).isNull()) << "no backing store image to compare";
+    for (int tick = 0; tick < 3; ++tick) {
+        FMain->RunTick();
+        QTest::qWait(20);
+        const QImage afterTick = OnScreen(port);
+        port.repaint();
+        EXPECT_EQ(afterTick, OnScreen(port)) << "tick " << tick;
+    }
+    EXPECT_EQ(FMain->SG1->model()->index(1, Schedule).data().toString(), "09:59:57");
 }
 
 } // namespace
