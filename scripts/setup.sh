@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libx11-dev libxcb1-dev libxcb-screensaver0-dev
+  libx11-dev libxcb1-dev libxcb-screensaver0-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool dbus dbus-bin python3-dbusmock libglib2.0-bin
   fonts-dejavu-core fonts-dejavu-extra

@@ -14,6 +14,7 @@
 #include "ui/command_line.h"
 #include "ui/display_environment.h"
 #include "ui/exception_report.h"
+#include "ui/font_warmup.h"
 #include "ui/form_creation.h"
 #include "ui/instance_requests.h"
 #include "ui/qt_message_boxes.h"
@@ -60,6 +61,9 @@ int main(int argc, char* argv[])
     if (IsClockCommand(commandLine.Parser()))
         return RunClockCommand(argc, argv);
 
+    // Read while the application object is made; waited for before the
+    // first window.
+    FontWarmup fonts;
     // Message boxes need the application object, so it comes first; no
     // window or tray icon is made before the checks have passed.
     DisplayEnvironment display;
@@ -119,6 +123,7 @@ int main(int argc, char* argv[])
             return -1;
         }
 
+        fonts.Finish();
         FormsGuard forms;
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
