@@ -66,10 +66,18 @@ void UPowerWatch::Start()
     connection_ = bus_->Connection();
     if (!connection_)
         return;
-    connection_->connect(kUPower, kDisplayDevice, kProperties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(OnDeviceChanged(QDBusMessage)));
-    connection_->connect(kUPower, kUPowerPath, kProperties, QStringLiteral("PropertiesChanged"), this,
-                         SLOT(OnManagerChanged(QDBusMessage)));
+    // Without its signals the figures would stay as first fetched: the
+    // kernel's folder answers until the next try.
+    const bool subscribed =
+        connection_->connect(kUPower, kDisplayDevice, kProperties, QStringLiteral("PropertiesChanged"), this,
+                             SLOT(OnDeviceChanged(QDBusMessage))) &&
+        connection_->connect(kUPower, kUPowerPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+                             SLOT(OnManagerChanged(QDBusMessage)));
+    if (!subscribed) {
+        qCDebug(lcPlatform) << "cannot follow UPower's signals:" << connection_->lastError().message();
+        Stop();
+        return;
+    }
     owner_ = new QDBusServiceWatcher(kUPower, *connection_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(owner_, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& newOwner) {
@@ -116,6 +124,7 @@ void UPowerWatch::Fetch()
                         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                             device_ = PropertyMap(reply.arguments().constFirst());
                             deviceKnown_ = true;
+                            qCDebug(lcPlatform) << "UPower's display device fetched";
                         } else {
                             // Absent or hung: the kernel's folder answers
                             // until UPower announces itself again.
@@ -137,6 +146,7 @@ void UPowerWatch::OnDeviceChanged(const QDBusMessage& message)
     if (args.size() < 3 || args[0].toString() != kDevice)
         return;
     const QVariantMap changed = PropertyMap(args[1]);
+    qCDebug(lcPlatform) << "UPower's display device changed:" << changed.keys();
     for (auto it = changed.cbegin(); it != changed.cend(); ++it)
         device_.insert(it.key(), it.value());
     // A device that could not be fetched (UPower still starting) is

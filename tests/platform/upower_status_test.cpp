@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QLoggingCategory>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
 #include "bus_monitor.h"
 #include "event_wait.h"
 #include "platform/linux/dbus_link.h"
@@ -63,12 +69,13 @@ protected:
     {
         buses_ = new PrivateBuses;
         if (buses_->Error().empty())
-            buses_->StartMock(BusKind::System, {"--template", "upower"}, kUPower);
+            buses_->StartMock(BusKind::System, {"--template", "upower", "--logfile", MockLog()}, kUPower);
     }
     static void TearDownTestSuite()
     {
         delete buses_;
         buses_ = nullptr;
+        std::remove(MockLog().c_str());
     }
     void SetUp() override
     {
@@ -82,18 +89,34 @@ protected:
         buses_->SetProperty(BusKind::System, kUPower, path, interface, name, value);
     }
 
+    // What the mock was asked and sent, with times, for a failure's sake.
+    static std::string MockLog()
+    {
+        return ::testing::TempDir() + "quorvane-upower-mock." + std::to_string(getpid()) + ".log";
+    }
+    static std::string MockLogText()
+    {
+        std::ifstream in(MockLog());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
     static inline PrivateBuses* buses_ = nullptr;
 };
 
 TEST_F(UPowerStatusTest, FiguresFollowUPowersSignalsWithoutACallPerReading)
 {
+    // What the watch heard and fetched is printed, for a failure's sake.
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvane.platform.debug=true"));
+    struct QuietAgain {
+        ~QuietAgain() { QLoggingCategory::setFilterRules({}); }
+    } quietAgain;
     // The kernel's folder must not be consulted while UPower answers.
     linux_backend::LinuxPowerStatus source(std::make_shared<linux_backend::BusLink>(linux_backend::Bus::System),
                                            testing::MissingFolder());
     auto expect = [&](const char* what, const char* reading) {
         SCOPED_TRACE(what);
         testing::RunEventsUntil([&] { return Text(source.Read()) == reading; }, 10000);
-        EXPECT_EQ(Text(source.Read()), reading);
+        EXPECT_EQ(Text(source.Read()), reading) << "the mock's log:\n" << MockLogText();
     };
     // The template's display device has no battery: no level to act on.
     EXPECT_EQ(Text(source.Read()), "unavailable");
