@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <string>
 
 namespace quorvane {
@@ -49,6 +50,11 @@ int DigitGlyphs::Slot(QChar c)
     if (u >= u'0' && u <= u'9')
         return u - u'0';
     return u == u':' ? 10 : -1;
+}
+
+bool DigitGlyphs::Covers(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return Slot(c) >= 0; });
 }
 
 DigitGlyphs::DigitGlyphs(const QFont& font) : font_(font)

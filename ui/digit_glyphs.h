@@ -25,6 +25,10 @@ public:
     qreal Descent() const { return descent_; }
     qreal Height() const { return height_; }
 
+    // Whether `text` is made of digits and colons alone, which is what a
+    // run can be given for.
+    static bool Covers(const QString& text);
+
     // The glyphs of `text` placed from a baseline origin, when every
     // character is a digit or a colon; with the text's width.
     struct Run {

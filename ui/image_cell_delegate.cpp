@@ -198,17 +198,21 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     if (text.isEmpty())
         return;
-    if (!digits_ || digits_->Font() != cell.font)
-        digits_ = std::make_unique<DigitGlyphs>(cell.font);
     const TextPlace place = PlaceText(cell, *style);
-    if (const auto digits = PlaceDigits(cell, text, place, *digits_, *painter)) {
-        // Only the pen is put back: saving the painter's whole state would
-        // cost more than drawing the digits.
-        const QPen pen = painter->pen();
-        painter->setPen(TextColour(cell));
-        painter->drawGlyphRun(digits->baseline, digits->glyphs);
-        painter->setPen(pen);
-        return;
+    // The font's digits are probed at the first counter, not at the first
+    // paint of a grid that may show none.
+    if (DigitGlyphs::Covers(text)) {
+        if (!digits_ || digits_->Font() != cell.font)
+            digits_ = std::make_unique<DigitGlyphs>(cell.font);
+        if (const auto digits = PlaceDigits(cell, text, place, *digits_, *painter)) {
+            // Only the pen is put back: saving the painter's whole state
+            // would cost more than drawing the digits.
+            const QPen pen = painter->pen();
+            painter->setPen(TextColour(cell));
+            painter->drawGlyphRun(digits->baseline, digits->glyphs);
+            painter->setPen(pen);
+            return;
+        }
     }
     painter->save();
     painter->setPen(TextColour(cell));

@@ -29,7 +29,7 @@ public:
 
 private:
     Qt::TextElideMode elide_;
-    // The cells' font's digits, found at the first paint in that font.
+    // The cells' font's digits, found at the first counter painted in that font.
     mutable std::unique_ptr<DigitGlyphs> digits_;
 };
 
