@@ -102,21 +102,28 @@ DigitGlyphs::DigitGlyphs(const QFont& font) : font_(font)
     }
     raw_ = runs[0].rawFont();
     usable_ = raw_.isValid();
+    for (int slot = 0; slot < kCharacters && usable_; ++slot) {
+        const QRectF ink = raw_.boundingRect(glyph_[slot]);
+        inkBefore_ = std::max(inkBefore_, -ink.left());
+        inkAfter_ = std::max(inkAfter_, ink.right() - advance_[slot]);
+    }
 }
 
-std::optional<DigitGlyphs::Run> DigitGlyphs::Layout(const QString& text) const
+std::optional<DigitGlyphs::Run> DigitGlyphs::Layout(const QString& text, Stretch within) const
 {
-    if (!usable_ || text.isEmpty())
+    if (!usable_ || !Covers(text))
         return std::nullopt;
-    QList<quint32> glyphs(text.size());
-    QList<QPointF> positions(text.size());
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(text.size());
+    positions.reserve(text.size());
     qreal x = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int slot = Slot(text[i]);
-        if (slot < 0)
-            return std::nullopt;
-        glyphs[i] = glyph_[slot];
-        positions[i] = QPointF(x, 0);
+    for (const QChar c : text) {
+        const int slot = Slot(c);
+        if (x - inkBefore_ < within.to && x + advance_[slot] + inkAfter_ > within.from) {
+            glyphs.append(glyph_[slot]);
+            positions.append(QPointF(x, 0));
+        }
         x += advance_[slot];
     }
     Run run;
@@ -125,6 +132,35 @@ std::optional<DigitGlyphs::Run> DigitGlyphs::Layout(const QString& text) const
     run.glyphs.setPositions(positions);
     run.width = x;
     return run;
+}
+
+qreal DigitGlyphs::Advance(const QString& text, qsizetype first, qsizetype end) const
+{
+    qreal x = 0;
+    for (qsizetype i = first; i < end; ++i)
+        x += advance_[Slot(text[i])];
+    return x;
+}
+
+std::optional<qreal> DigitGlyphs::Width(const QString& text) const
+{
+    if (!usable_ || !Covers(text))
+        return std::nullopt;
+    return Advance(text, 0, text.size());
+}
+
+std::optional<DigitGlyphs::Stretch> DigitGlyphs::Difference(const QString& before, const QString& after) const
+{
+    if (!usable_ || !Covers(before) || !Covers(after))
+        return std::nullopt;
+    const auto common =
+        std::mismatch(before.cbegin(), before.cend(), after.cbegin(), after.cend()).first - before.cbegin();
+    if (common == before.size() && common == after.size())
+        return Stretch{};
+    // The texts share their first `common` characters, and so their places.
+    const qreal from = Advance(after, 0, common);
+    const qreal to = from + std::max(Advance(before, common, before.size()), Advance(after, common, after.size()));
+    return Stretch{from - inkBefore_, to + inkAfter_};
 }
 
 } // namespace quorvane

@@ -16,6 +16,8 @@ namespace quorvane {
 // is drawn as shaping would place it.
 class DigitGlyphs {
 public:
+    static constexpr qreal kEverywhere = 1e9;
+
     explicit DigitGlyphs(const QFont& font);
 
     const QFont& Font() const { return font_; }
@@ -29,17 +31,33 @@ public:
     // run can be given for.
     static bool Covers(const QString& text);
 
+    // A stretch along the baseline, from the text's origin.
+    struct Stretch {
+        qreal from = 0;
+        qreal to = 0;
+    };
+
     // The glyphs of `text` placed from a baseline origin, when every
-    // character is a digit or a colon; with the text's width.
+    // character is a digit or a colon; with the text's width. Only the
+    // glyphs whose ink reaches into `within` are given.
     struct Run {
         QGlyphRun glyphs;
         qreal width = 0;
     };
-    std::optional<Run> Layout(const QString& text) const;
+    std::optional<Run> Layout(const QString& text, Stretch within = {-kEverywhere, kEverywhere}) const;
+    // The width Layout gives `text`, without placing its glyphs.
+    std::optional<qreal> Width(const QString& text) const;
+
+    // Where two texts that Layout sets from one origin differ: from the
+    // first character that differs to the end of the longer one, widened
+    // by as much as any glyph's ink reaches past its advance. Empty when
+    // they are the same; none when either text is not covered.
+    std::optional<Stretch> Difference(const QString& before, const QString& after) const;
 
 private:
     static constexpr int kCharacters = 11; // 0 to 9 and ':'
     static int Slot(QChar c);
+    qreal Advance(const QString& text, qsizetype first, qsizetype end) const;
 
     QFont font_;
     bool usable_ = false;
@@ -49,6 +67,10 @@ private:
     qreal ascent_ = 0;
     qreal descent_ = 0;
     qreal height_ = 0;
+    // How far the ink of any of the glyphs reaches left of its origin and
+    // right of its advance.
+    qreal inkBefore_ = 0;
+    qreal inkAfter_ = 0;
 };
 
 } // namespace quorvane

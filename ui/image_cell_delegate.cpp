@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QIcon>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -124,17 +125,37 @@ struct PlacedGlyphs {
     QGlyphRun glyphs;
 };
 
+// What the painter paints of its device, in its own coordinates; none when
+// it paints the whole device.
+std::optional<QRect> PaintedPart(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->systemClip().isEmpty())
+        return std::nullopt;
+    return painter.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
+}
+
 std::optional<PlacedGlyphs> PlaceDigits(const QStyleOptionViewItem& cell, const QString& text, const TextPlace& place,
                                         const DigitGlyphs& digits, const QPainter& painter)
 {
     if (!place.leftToLeft || !digits.Usable() || painter.deviceTransform().type() > QTransform::TxTranslate)
         return std::nullopt;
-    auto run = digits.Layout(text);
-    if (!run || digits.Height() + run->width > place.room.width())
+    const auto width = digits.Width(text);
+    if (!width || digits.Height() + *width > place.room.width())
         return std::nullopt;
     const QSize size(place.room.width(), static_cast<int>(std::ceil(digits.Ascent() + digits.Descent())));
     const QRect at =
         QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask, size, place.room);
+    // A tick repaints a counter's changed digits alone: the others are left
+    // out rather than drawn to be clipped away.
+    DigitGlyphs::Stretch within{-DigitGlyphs::kEverywhere, DigitGlyphs::kEverywhere};
+    if (const auto painted = PaintedPart(painter)) {
+        within.from = painted->left() - at.left();
+        within.to = painted->right() + 1 - at.left();
+    }
+    auto run = digits.Layout(text, within);
+    if (!run)
+        return std::nullopt;
     return PlacedGlyphs{QPointF(at.left(), at.top() + digits.Ascent()), std::move(run->glyphs)};
 }
 
@@ -178,7 +199,40 @@ void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const 
     layout.draw(painter, at.topLeft());
 }
 
+// Whether the cell's digits are drawn from the font's glyphs by
+// PlaceDigits, at the left of the text's room.
+bool DrawnAsDigits(const QString& text, const TextPlace& place, const DigitGlyphs& digits)
+{
+    const auto width = digits.Width(text);
+    return place.leftToLeft && width && digits.Height() + *width <= place.room.width();
+}
+
 } // namespace
+
+QRect TextCellDelegate::ChangedPart(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                    const QString& before) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget* widget = option.widget;
+    // Only a font already probed by painting, on a screen pixel for pixel.
+    if (!digits_ || digits_->Font() != cell.font || !OneLineTextOnly(cell) ||
+        (widget && widget->devicePixelRatioF() != 1.0))
+        return option.rect;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const TextPlace place = PlaceText(cell, *style);
+    if (!DrawnAsDigits(before, place, *digits_) || !DrawnAsDigits(cell.text, place, *digits_))
+        return option.rect;
+    const auto stretch = digits_->Difference(before, cell.text);
+    // The same text: what changed is not known here.
+    if (!stretch || stretch->from >= stretch->to)
+        return option.rect;
+    // A pixel more each side for the glyphs' fractional places.
+    const int left = place.room.left();
+    const QRect part(QPoint(left + static_cast<int>(std::floor(stretch->from)) - 1, option.rect.top()),
+                     QPoint(left + static_cast<int>(std::ceil(stretch->to)) + 1, option.rect.bottom()));
+    return part & option.rect;
+}
 
 void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -27,6 +27,12 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // What of the cell at `option.rect` to repaint when its text changed
+    // from `before` to what `index` holds now: where both texts are a
+    // counter's digits drawn from the font's own glyphs, the stretch of
+    // digits that changed; otherwise the whole cell.
+    QRect ChangedPart(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& before) const;
+
 private:
     Qt::TextElideMode elide_;
     // The cells' font's digits, found at the first counter painted in that font.

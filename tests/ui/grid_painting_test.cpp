@@ -4,9 +4,12 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextLayout>
+#include <functional>
+#include <utility>
 
 #include "ui/digit_glyphs.h"
 #include "ui/image_cell_delegate.h"
@@ -105,6 +108,38 @@ TEST(DigitGlyphsTest, PlacesDigitsAndColonsAsShapingDoes)
         EXPECT_FALSE(digits.Layout(QString::fromLatin1(text))) << text;
 }
 
+// What a counter's repaint covers: from the first digit that changed to the
+// end of the longer text, with the ink around.
+TEST(DigitGlyphsTest, TellsWhereTwoTextsDiffer)
+{
+    const DigitGlyphs digits(QApplication::font());
+    ASSERT_TRUE(digits.Usable());
+    const auto width = [&](const char* text) { return *digits.Width(QString::fromLatin1(text)); };
+    const struct {
+        const char* before;
+        const char* after;
+        qreal from; // before the ink
+        qreal to;
+    } cases[] = {
+        {"00:29:59", "00:29:58", width("00:29:5"), width("00:29:58")},
+        {"00:30:00", "00:29:59", width("00:"), width("00:30:00")},
+        {"1:00:00:00", "23:59:59", 0, std::max(width("1:00:00:00"), width("23:59:59"))},
+        {"00:00:0", "00:00:00", width("00:00:0"), width("00:00:00")},
+    };
+    for (const auto& c : cases) {
+        const auto stretch = digits.Difference(QString::fromLatin1(c.before), QString::fromLatin1(c.after));
+        ASSERT_TRUE(stretch) << c.before;
+        EXPECT_LE(stretch->from, c.from) << c.before;
+        EXPECT_GT(stretch->from, c.from - 3) << c.before;
+        EXPECT_GE(stretch->to, c.to) << c.before;
+        EXPECT_LT(stretch->to, c.to + 3) << c.before;
+    }
+    const auto same = digits.Difference(QStringLiteral("00:10:00"), QStringLiteral("00:10:00"));
+    ASSERT_TRUE(same);
+    EXPECT_GE(same->from, same->to);
+    EXPECT_FALSE(digits.Difference(QStringLiteral("00:10:00"), QStringLiteral("Done")));
+}
+
 // Records the region of every paint of a widget.
 class PaintWatch : public QObject {
 public:
@@ -118,24 +153,29 @@ public:
     QRegion painted;
 };
 
-// Repaints after a tick: the changed cells on the screen, and no more.
+RowCells Counter(const std::string& left, const std::string& comment)
+{
+    RowCells counter{};
+    counter[Occurrence] = "Count timer";
+    counter[Schedule] = left;
+    counter[Comment] = comment;
+    counter[KindCode] = "14";
+    counter[ActiveFlag] = "1";
+    counter[TriggerValue] = left;
+    counter[WarnedFlag] = "0";
+    return counter;
+}
+
+// Repaints after a tick: the changed digits of the cells on the screen, and
+// no more.
 using GridRepaintTest = UiFixture;
 
-TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingElse)
+TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWhereItsDigitsChangedAndNothingElse)
 {
     Create({"x"});
     std::vector<RowCells> rows;
-    for (int i = 0; i < 40; ++i) {
-        RowCells counter{};
-        counter[Occurrence] = "Count timer";
-        counter[Schedule] = "00:30:00";
-        counter[Comment] = "counter " + std::to_string(i);
-        counter[KindCode] = "14";
-        counter[ActiveFlag] = "1";
-        counter[TriggerValue] = "00:30:00";
-        counter[WarnedFlag] = "0";
-        rows.push_back(counter);
-    }
+    for (int i = 0; i < 40; ++i)
+        rows.push_back(Counter("00:30:00", "counter " + std::to_string(i)));
     FMain->Table().ReplaceDataRows(rows);
     FMain->TimerAlarm.stop(); // the test ticks; stopped after the clocks came, which arm it
     FMain->show();
@@ -151,20 +191,28 @@ TEST_F(GridRepaintTest, AShownCounterCellIsRepaintedWithEachTicksTextAndNothingE
     QRegion paintedWhenAnnounced;
     QObject::connect(static_cast<ScheduleTableModel*>(grid.model()), &ScheduleTableModel::CellChangesDone, &grid,
                      [&] { paintedWhenAnnounced = watch.painted; });
-    for (const char* expected : {"00:29:59", "00:29:58"}) {
+    // The first tick's texts are the first the grid is told of: their cells
+    // are repainted whole. After that only the last digit changes.
+    for (const char* expected : {"00:29:59", "00:29:58", "00:29:57"}) {
         watch.painted = {};
         paintedWhenAnnounced = {};
         FMain->RunTick();
         QTest::qWait(20);
         EXPECT_EQ(paintedWhenAnnounced, watch.painted);
+        const QRegion painted = watch.painted.intersected(grid.viewport()->rect());
         QRegion counters;
         for (int row = 0; row <= lastInSight; ++row) {
             const QModelIndex cell = grid.model()->index(row, Schedule);
             EXPECT_EQ(cell.data().toString(), expected);
-            counters += grid.visualRect(cell);
+            const QRect place = grid.visualRect(cell).intersected(grid.viewport()->rect());
+            counters += place;
+            const QRect repainted = painted.intersected(place).boundingRect();
+            EXPECT_FALSE(repainted.isEmpty()) << "row " << row << " shows " << expected;
+            if (std::string(expected) != "00:29:59") {
+                EXPECT_LT(repainted.width(), place.width() / 4) << "row " << row << " repainted beyond its last digit";
+            }
         }
-        EXPECT_EQ(watch.painted.intersected(grid.viewport()->rect()), counters.intersected(grid.viewport()->rect()))
-            << "the counters' cells on the screen are repainted, and only they";
+        EXPECT_TRUE((painted - counters).isEmpty()) << "only the counters' cells on the screen are repainted";
         EXPECT_EQ(grid.model()->index(39, Schedule).data().toString(), expected);
     }
 }
@@ -182,39 +230,49 @@ QImage OnScreen(const QWidget& widget)
     return image->copy(area);
 }
 
-// A tick repaints only the changed counters; the screen must then hold
-// exactly what painting the whole grid afresh gives, selected row included.
+// A tick repaints only the changed digits of the counters; the screen must
+// then hold exactly what painting the whole grid afresh gives, whatever
+// came between two ticks.
 TEST_F(GridRepaintTest, TicksLeaveTheGridAsAFreshPaintWouldShowIt)
 {
     Create({"x"});
     std::vector<RowCells> rows;
-    for (const char* left : {"00:30:00", "10:00:00", "1:00:00:10", "00:19:59"}) {
-        RowCells counter{};
-        counter[Occurrence] = "Count timer";
-        counter[Schedule] = left;
-        counter[Comment] = std::string("left ") + left;
-        counter[KindCode] = "14";
-        counter[ActiveFlag] = "1";
-        counter[TriggerValue] = left;
-        counter[WarnedFlag] = "0";
-        rows.push_back(counter);
-    }
+    // The second row runs two seconds behind the first: once the first is
+    // gone, a text remembered for its row number (00:29:58) would let the
+    // second's next tick, from 00:30:00 to 00:29:59, repaint its last digit
+    // alone.
+    for (const char* left : {"00:30:00", "00:30:02", "10:00:00", "1:00:00:10", "00:19:59"})
+        rows.push_back(Counter(left, std::string("left ") + left));
     FMain->Table().ReplaceDataRows(rows);
     FMain->TimerAlarm.stop();
     FMain->show();
     QTest::qWait(50);
-    FMain->Table().SelectRow(2);
+    QTableView& grid = *FMain->SG1;
+    const int width = grid.columnWidth(Schedule);
+    FMain->Table().SelectRow(3);
     QTest::qWait(20);
-    QWidget& port = *FMain->SG1->viewport();
+    QWidget& port = *grid.viewport();
     ASSERT_FALSE(OnScreen(port).isNull()) << "no backing store image to compare";
-    for (int tick = 0; tick < 3; ++tick) {
-        FMain->RunTick();
+    const std::pair<const char*, std::function<void()>> between[] = {
+        {"nothing", [] {}},
+        {"a clock removed", [&] { FMain->Table().RemoveClockRow(1); }},
+        {"the column too narrow for the digits", [&] { grid.setColumnWidth(Schedule, 30); }},
+        {"the column wide again", [&] { grid.setColumnWidth(Schedule, width); }},
+        {"another row selected", [&] { FMain->Table().SelectRow(1); }},
+        {"the grid scrolled", [&] { grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum()); }},
+    };
+    for (const auto& [what, change] : between) {
+        change();
         QTest::qWait(20);
-        const QImage afterTick = OnScreen(port);
-        port.repaint();
-        EXPECT_EQ(afterTick, OnScreen(port)) << "tick " << tick;
+        for (int tick = 0; tick < 2; ++tick) {
+            FMain->RunTick();
+            QTest::qWait(20);
+            const QImage afterTick = OnScreen(port);
+            port.repaint();
+            EXPECT_EQ(afterTick, OnScreen(port)) << "tick " << tick << " after " << what;
+        }
     }
-    EXPECT_EQ(FMain->SG1->model()->index(1, Schedule).data().toString(), "09:59:57");
+    EXPECT_EQ(grid.model()->index(0, Schedule).data().toString(), "00:29:50");
 }
 
 } // namespace
