@@ -474,10 +474,13 @@ void TFMain::ArmTimerAlarm(int minimumDelayMs)
 void TFMain::TimerAlarmTimer()
 {
     const std::int64_t now = EpochMilliseconds();
-    // Kept on the seconds first, so that a tick that throws does not stop
-    // the scheduler.
-    if (const auto interval = TickTimerRestart(now, TimerAlarm.interval(), kTickOffsetMs, kTickToleranceMs))
-        TimerAlarm.start(*interval);
+    // Started anew before the tick, also when it is on the seconds: the
+    // event loop fires no timer again while its own timeout still runs, and
+    // a tick may wait in a box (a warning, a failed save) while the ticks
+    // inside it must carry out the other clocks. Kept on the seconds first,
+    // so that a tick that throws does not stop the scheduler.
+    TimerAlarm.start(
+        TickTimerRestart(now, TimerAlarm.interval(), kTickOffsetMs, kTickToleranceMs).value_or(TimerAlarm.interval()));
     TickSecond(now);
 }
 

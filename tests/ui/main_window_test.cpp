@@ -2,11 +2,13 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <optional>
 
 #include "storage/schedule_file.h"
+#include "storage/settings.h"
 #include "ui/About.h"
 #include "ui/Addbattery.h"
 #include "ui/Addclock.h"
@@ -477,6 +479,59 @@ TEST_F(MainWindowTest, TicksCountDownShowTheNextClockAndTellOnceOfMissingIdleTim
     ASSERT_EQ(balloons.count(), 1) << "told once, not every tick";
     EXPECT_EQ(balloons.at(0).at(1).toString().toStdString(),
               "Idle time cannot be read on this desktop, so idle-time clocks will not fire.");
+}
+
+// A box that waits as a real one does: in an event loop of its own, here
+// until a time has passed. It notes what a watched cell held as it opened
+// and as it closed.
+class WaitingBoxes : public MessageBoxes {
+public:
+    WaitingBoxes(const ScheduleTable*& table, int waitMs) : table_(table), waitMs_(waitMs) {}
+    MessageResult Show(const std::string& text, const std::string&, MessageIcon, MessageButtons) override
+    {
+        texts.push_back(text);
+        const std::string opened = table_->Cell(TriggerValue, 2);
+        QEventLoop loop;
+        QTimer::singleShot(waitMs_, &loop, &QEventLoop::quit);
+        loop.exec();
+        waits.emplace_back(opened, table_->Cell(TriggerValue, 2));
+        return MessageResult::Ok;
+    }
+    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, std::string>> waits;
+
+private:
+    const ScheduleTable*& table_;
+    int waitMs_;
+};
+
+// Clocks run on while a warning waits for its OK, or an unattended
+// computer would never carry out the operation it warns of.
+TEST_F(MainWindowTest, TicksRunWhileAWarningBoxWaits)
+{
+    const ScheduleTable* table = nullptr;
+    WaitingBoxes boxes(table, 2600);
+    context_.boxes = &boxes;
+    platform_->settings->WriteInteger(kSettingsKey, kWarningValue, 1);
+    Create({"x"});
+    table = &FMain->Table();
+    RowCells warned = Clock("warned");
+    warned[Occurrence] = "Count timer";
+    warned[KindCode] = "14";
+    warned[ActiveFlag] = "1";
+    // Warned at its fourth tick: by then the timer runs steadily, as it
+    // does for all but the first ticks.
+    warned[TriggerValue] = "00:05:03";
+    RowCells other = warned;
+    other[Comment] = "other";
+    other[TriggerValue] = "00:30:00";
+    FMain->Table().ReplaceDataRows({warned, other});
+    for (int i = 0; i < 900 && boxes.waits.empty(); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(boxes.waits.size(), 1u) << "the warning came and went";
+    EXPECT_EQ(boxes.texts[0], "You are scheduled to Shutdown in less then 5 minutes!");
+    const auto& [opened, closed] = boxes.waits[0];
+    EXPECT_LT(closed, opened) << "the other counter counted on while the box waited (" << opened << " when it opened)";
 }
 
 TEST_F(MainWindowTest, TheTimerSleepsWhileNoClockIsActiveAndTicksAtOnceOnResume)
