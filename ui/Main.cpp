@@ -43,6 +43,9 @@ namespace {
 
 constexpr const char* kBalloonTitle = "Quorvane";
 constexpr const char* kBackgroundText = "Quorvane is working in the background!";
+constexpr const char* kNoTrayCloseQuestion =
+    "This desktop has no notification area for Quorvane to wait in.\n\nExit Quorvane? Its clocks do not run until "
+    "it is started again. Choose No to keep it running, minimized.";
 constexpr const char* kIdleUnavailableText =
     "Idle time cannot be read on this desktop, so idle-time clocks will not fire.";
 // A notice is read, not glanced at: it stays as long as the desktop's usual messages.
@@ -413,6 +416,16 @@ void TFMain::closeEvent(QCloseEvent* event)
 
 void TFMain::FormClose()
 {
+    // Without a notification area the tray menu's Exit cannot be reached:
+    // closing the window is the one way left to end the program.
+    if (!TrayIcon1->Available()) {
+        if (context_.boxes->Show(kNoTrayCloseQuestion, kBalloonTitle, MessageIcon::Question, MessageButtons::YesNo) ==
+            MessageResult::Yes)
+            MenuItem3Click();
+        else
+            TrayIcon1->HideWindow();
+        return;
+    }
     if (!TrayIcon1->HideWindow())
         return;
     if (!BalloonShown) {

@@ -262,16 +262,30 @@ TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
     EXPECT_EQ(balloons.count(), 1) << "a second close is silent";
 }
 
-TEST_F(MainWindowTest, WithoutNotificationAreaClosingMinimizes)
+// Without a notification area the tray menu's Exit is out of reach:
+// closing asks whether to exit or to go on minimized.
+TEST_F(MainWindowTest, WithoutNotificationAreaClosingAsksToExitOrMinimize)
 {
     Create({"x"}, /*tray=*/false);
     QSignalSpy balloons(FMain->TrayIcon1, &TrayIcon::Balloon);
     ShowAndSettle();
+    Answer("no");
     FMain->close();
     QTest::qWait(20);
+    ASSERT_EQ(Events().size(), 1u);
+    EXPECT_EQ(Events()[0].rfind("message Quorvane|This desktop has no notification area", 0), 0u) << Events()[0];
     EXPECT_TRUE(FMain->isVisible());
     EXPECT_TRUE(FMain->isMinimized());
     EXPECT_EQ(balloons.count(), 0);
+
+    // Exit ends the message loop as the tray menu's Exit does.
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        Answer("yes");
+        FMain->close();
+    });
+    QTimer::singleShot(2000, [&] { loop.exit(99); });
+    EXPECT_EQ(loop.exec(), 0) << "Yes ends the program";
 }
 
 TEST_F(MainWindowTest, WhenTheTrayGoesAHiddenWindowComesBackMinimized)
