@@ -106,6 +106,15 @@ public:
     // revisions mean an unchanged table.
     std::uint64_t Revision() const { return revision_; }
 
+    // A copy of the rows and the selection that tells no observer of its
+    // changes: a draft to try a change on before it is made.
+    ScheduleTable Detached() const
+    {
+        ScheduleTable copy = *this;
+        copy.observers_.clear();
+        return copy;
+    }
+
     void AddObserver(TableObserver* observer);
     void RemoveObserver(TableObserver* observer);
 

@@ -247,11 +247,21 @@ CommandAnswer CarryOutClockCommand(const QStringList& arguments, AppContext& con
         return {1, {}, parsed.error};
     if (parsed.list)
         return {0, ListClocks(*context.table), {}};
-    CommandAnswer answer = parsed.add ? AddRequestedClock(*context.table, *parsed.add, context.Format(), context.Now(),
-                                                          context.platform->power->HibernateAllowed())
-                                      : RemoveClockNumber(*context.table, parsed.remove);
-    if (answer.exitCode == 0)
-        context.Save();
+    const RegionalFormat format = context.Format();
+    const DateTime now = context.Now();
+    const bool hibernateAllowed = parsed.add && context.platform->power->HibernateAllowed();
+    const auto change = [&](ScheduleTable& table) {
+        return parsed.add ? AddRequestedClock(table, *parsed.add, format, now, hibernateAllowed)
+                          : RemoveClockNumber(table, parsed.remove);
+    };
+    // Saved from a draft first: a command that fails changes nothing, also
+    // not the clocks that run.
+    ScheduleTable draft = context.table->Detached();
+    const CommandAnswer answer = change(draft);
+    if (answer.exitCode != 0)
+        return answer;
+    SaveOperationsList(draft, context.listFileName);
+    change(*context.table);
     return answer;
 }
 
