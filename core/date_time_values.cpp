@@ -70,9 +70,14 @@ DateTime FromMilliseconds(std::int64_t milliseconds)
     return static_cast<double>(milliseconds) / static_cast<double>(kMillisecondsPerDay);
 }
 
+bool IsValidDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
 DateTime EncodeDate(int year, int month, int day)
 {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    if (!IsValidDate(year, month, day))
         throw ConversionError("Invalid argument to date encode");
     return static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
                                kEpochShift);

@@ -22,6 +22,9 @@ constexpr std::int64_t kMillisecondsPerDay = 86'400'000;
 std::int64_t ToMilliseconds(DateTime value);
 DateTime FromMilliseconds(std::int64_t milliseconds);
 
+// Whether a calendar has this day: what EncodeDate accepts.
+bool IsValidDate(int year, int month, int day);
+
 // Throw ConversionError for parts outside their ranges.
 DateTime EncodeDate(int year, int month, int day);
 DateTime EncodeTime(int hour, int minute, int second, int millisecond);

@@ -70,12 +70,9 @@ std::optional<DateTime> DateAndTime(const QString& text)
         return std::nullopt;
     const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
     const auto time = TimeOfDay(m.captured(4));
-    if (!time || month < 1 || month > 12 || day < 1 || day > 31 || year < 1900)
+    if (!time || year < 1900 || !IsValidDate(year, month, day))
         return std::nullopt;
-    const DateTime date = EncodeDate(year, month, day);
-    const DateTimeParts back = DecodeTime(date);
-    (void)back;
-    return date + *time;
+    return EncodeDate(year, month, day) + *time;
 }
 
 std::optional<std::array<bool, 7>> Weekdays(const QString& text)
