@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up that cannot finish: a schedule file that does not load ends the
-# program with 0 after the standard exception report; a schedule folder
-# that another process holds is refused in words with -1.
+# program with 0 after the standard exception report; without a display it
+# ends with 1 in words; a schedule folder that another process holds is
+# refused in words with -1.
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
@@ -13,6 +14,15 @@ RC=0
 e2e_expect_log "message quorvane|'x' is not a valid integer value.\\nIn \"$APP/operations.list\", line 1."
 cmp <(e2e_write_list /dev/stdout 'x,Once,,,5,11,1,Shutdown,,,0') "$APP/operations.list"
 rm "$APP/operations.list"
+
+# No desktop to show the window on: said in words, exit 1, no abort.
+RC=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
+if [[ $RC != 1 ]] || ! grep -q "^Quorvane cannot start: no desktop can be reached" "$WORK/stderr"; then
+  echo "FAIL: without a display the program ended with $RC:" >&2
+  cat "$WORK/stderr" >&2
+  exit 1
+fi
 
 # The folder is held by another process (another user's instance, say):
 # the refusal names it, and no window is made.
