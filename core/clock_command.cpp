@@ -1,5 +1,7 @@
 #include "core/clock_command.h"
 
+#include <algorithm>
+
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
 #include "core/date_time_values.h"
@@ -61,6 +63,15 @@ std::optional<std::string> Refusal(const ClockRequest& request, DateTime now, bo
     if (request.kind == ClockRequest::Kind::Battery && (request.percent < 1 || request.percent > 99))
         return "Battery percentage must be a whole number from 1 to 99.";
     return std::nullopt;
+}
+
+// A field of a listed line: tabs part the fields and a line ends a clock,
+// so neither stays inside one.
+std::string ListedField(const std::string& text)
+{
+    std::string field = OneLineText(text);
+    std::replace(field.begin(), field.end(), '\t', ' ');
+    return field;
 }
 
 } // namespace
@@ -139,8 +150,9 @@ std::string ListClocks(const ScheduleTable& table)
         if (!table.IsClock(row))
             continue;
         ++number;
-        out += std::to_string(number) + "\t" + table.PlainCellText(Occurrence, row) + "\t" + table.Cell(Schedule, row) +
-               "\t" + table.Cell(OperationName, row) + "\t" + table.Cell(Comment, row) + "\t" +
+        out += std::to_string(number) + "\t" + ListedField(table.PlainCellText(Occurrence, row)) + "\t" +
+               ListedField(table.Cell(Schedule, row)) + "\t" + ListedField(table.Cell(OperationName, row)) + "\t" +
+               ListedField(table.Cell(Comment, row)) + "\t" +
                (table.Cell(ActiveFlag, row) == "1" ? "active" : "inactive") + "\n";
     }
     return out;
