@@ -249,14 +249,17 @@ public:
         // user of a shared folder can still be locked.
         const std::string path = folder + "/" + kFolderLockName;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // The lock file is named: it may be what the user has to mend.
         if (fd < 0)
-            return "The schedule file's folder \"" + folder + "\" cannot be locked: " + Words(errno) + ".";
+            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path +
+                   "\" cannot be opened: " + Words(errno) + ".";
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return "Another Quorvane is already using the schedule file in \"" + folder + "\".";
-            return "The schedule file's folder \"" + folder + "\" cannot be locked: " + Words(error) + ".";
+            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path + "\": " + Words(error) +
+                   ".";
         }
         if (folderLock_ >= 0)
             ::close(folderLock_);

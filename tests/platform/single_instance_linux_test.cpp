@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <random>
@@ -259,6 +260,16 @@ TEST(SingleInstanceLinux, OneProcessAtATimeHoldsAFolder)
     const auto missing = second->LockDataFolder(folder.Utf8() + "/missing");
     ASSERT_TRUE(missing);
     EXPECT_NE(missing->find("No such file or directory"), std::string::npos) << *missing;
+
+    // Something else at the lock file's name: the message names it.
+    second.reset();
+    const std::string lockFile = folder.Utf8() + "/Quorvane.lock";
+    ASSERT_EQ(std::filesystem::remove(lockFile), true);
+    ASSERT_TRUE(std::filesystem::create_directory(lockFile));
+    const auto blocked = linux_backend::CreateSingleInstance()->LockDataFolder(folder.Utf8());
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(*blocked, "The schedule file's folder \"" + folder.Utf8() + "\" cannot be locked: \"" + lockFile +
+                            "\" cannot be opened: Is a directory.");
 }
 
 // With no descriptor left the waiting request cannot be taken in: the guard
