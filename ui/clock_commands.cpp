@@ -103,6 +103,17 @@ Parsed Parse(const QStringList& arguments)
         parsed.error = parser.errorText().toStdString();
         return parsed;
     }
+    // One command at a time: the others would pass unheard.
+    bool clockOption = false;
+    for (const char* option : {"in", "at", "daily", "idle", "battery", "days", "comment"})
+        clockOption = clockOption || parser.isSet(QLatin1String(option));
+    for (const Operation& operation : kOperations)
+        clockOption = clockOption || parser.isSet(QLatin1String(operation.option));
+    if (int(parser.isSet(QStringLiteral("list"))) + int(parser.isSet(QStringLiteral("remove"))) + int(clockOption) >
+        1) {
+        parsed.error = "Give one command: --list, --remove, or an operation with its condition.";
+        return parsed;
+    }
     if (parser.isSet(QStringLiteral("list"))) {
         parsed.list = true;
         return parsed;

@@ -20,6 +20,8 @@ cmd --shutdown --at "2001-01-01 10:00"
 [[ $RC == 1 ]] && grep -qx "Date and time specified is already passed!" "$WORK/cmd.err" || fail "--at in the past"
 cmd --shutdown --at "2031-02-31 10:00"
 [[ $RC == 1 ]] && grep -q "^--at takes a date and time" "$WORK/cmd.err" || fail "--at on a day the month lacks"
+cmd --list --remove 1
+[[ $RC == 1 ]] && grep -q "^Give one command" "$WORK/cmd.err" || fail "--list with --remove"
 cmd --shutdown --battery 150
 [[ $RC == 1 ]] && grep -q "from 1 to 99" "$WORK/cmd.err" || fail "--battery 150"
 cmd --restart --daily 7:00 --days
