@@ -16,8 +16,7 @@ ScheduleGrid::ScheduleGrid(QWidget* parent) : QTableView(parent)
 
 void ScheduleGrid::setModel(QAbstractItemModel* model)
 {
-    if (QAbstractItemModel* old = this->model())
-        disconnect(old, nullptr, this, nullptr);
+    // A model given up may still make the texts forgotten, which is harmless.
     ForgetTexts();
     QTableView::setModel(model);
     if (!model)
