@@ -57,6 +57,7 @@ TickReaders ReadersOf(const TickReadings& readings)
     readers.idleMilliseconds = [r] { return r->idleMilliseconds; };
     readers.powerStatus = [r] { return r->powerStatus; };
     readers.warningsOn = [r] { return r->warningsOn; };
+    readers.suspendedMilliseconds = [r] { return r->suspendedMilliseconds; };
     return readers;
 }
 
@@ -68,6 +69,8 @@ struct Scheduler::Tick {
     RegionalFormat format;
     TickWindow window;
     std::int64_t firstSecond = 0; // the second of the tick's first reading
+    std::int64_t suspendedMs = 0; // the computer's time asleep, with `now`
+    std::int64_t firstSuspendedMs = 0;
     std::optional<std::optional<std::int32_t>> idle;
     std::optional<std::optional<PowerStatus>> power;
     std::optional<bool> warnings;
@@ -126,8 +129,10 @@ void Scheduler::TimerAlarmTimer()
     }
     // Ticks that ran inside this one's boxes looked at every clock up to
     // their own seconds; otherwise this tick has, up to its first second.
-    if (completedTicks_ == completedBefore)
+    if (completedTicks_ == completedBefore) {
         covered_ = tick.firstSecond;
+        coveredSuspendedMs_ = tick.firstSuspendedMs;
+    }
     ++completedTicks_;
     cache_.Prune(table_);
     Finish(tick);
@@ -163,6 +168,7 @@ void Scheduler::CoverUpToNow()
 {
     try {
         covered_ = SecondOf(ToMilliseconds(services_.read.now()));
+        coveredSuspendedMs_ = SuspendedMilliseconds();
     } catch (const std::exception&) {
         // The first tick then answers for its own second alone.
         covered_.reset();
@@ -177,7 +183,13 @@ bool Scheduler::Begin(Tick& tick)
         return false;
     }
     tick.firstSecond = tick.window.to;
+    tick.firstSuspendedMs = tick.suspendedMs;
     return true;
+}
+
+std::int64_t Scheduler::SuspendedMilliseconds() const
+{
+    return services_.read.suspendedMilliseconds ? services_.read.suspendedMilliseconds() : 0;
 }
 
 // Takes the moment and the format, and forgets the other readings, which
@@ -187,11 +199,15 @@ void Scheduler::Refresh(Tick& tick)
     try {
         tick.now = services_.read.now();
         tick.format = services_.read.format();
+        tick.suspendedMs = SuspendedMilliseconds();
     } catch (const std::exception& e) {
         ReadingFailure(e);
     }
     tick.nowMs = ToMilliseconds(tick.now);
-    tick.window = WindowOfTick(covered_, SecondOf(tick.nowMs));
+    // Ticks stand still while the computer sleeps; what fell due meanwhile
+    // is missed however short the sleep was.
+    constexpr std::int64_t kSleptMs = 100;
+    tick.window = WindowOfTick(covered_, SecondOf(tick.nowMs), tick.suspendedMs - coveredSuspendedMs_ >= kSleptMs);
     tick.idle.reset();
     tick.power.reset();
     tick.warnings.reset();

@@ -27,6 +27,7 @@ struct TickReadings {
     std::optional<PowerStatus> powerStatus;       // none when the query fails
     bool warningsOn = false;                      // the "Warning" setting
     RegionalFormat format;                        // for the cells' texts
+    std::int64_t suspendedMilliseconds = 0;       // the computer's time asleep so far
 };
 
 // Where the tick takes its readings. Each is asked for only when a clock
@@ -40,6 +41,9 @@ struct TickReaders {
     std::function<std::optional<std::int32_t>()> idleMilliseconds;
     std::function<std::optional<PowerStatus>()> powerStatus;
     std::function<bool()> warningsOn;
+    // How long the computer has been suspended since it started; none
+    // (always 0) where the system cannot tell.
+    std::function<std::int64_t()> suspendedMilliseconds;
 };
 
 // Readers that hand out the values `readings` holds at the moment they are
@@ -125,6 +129,7 @@ private:
     int FirstRowAfter(RowId id) const;
     void Finish(Tick& tick);
     [[noreturn]] void ReadingFailure(const std::exception& e);
+    std::int64_t SuspendedMilliseconds() const;
 
     ScheduleTable& table_;
     SchedulerServices services_;
@@ -135,6 +140,9 @@ private:
     // its boxes.
     std::optional<std::int64_t> covered_;
     std::uint64_t completedTicks_ = 0;
+    // The computer's time asleep when covered_ was reached: more of it by a
+    // later tick means the seconds between were slept through.
+    std::int64_t coveredSuspendedMs_ = 0;
     // A daily clock fires at most once per calendar day (a clock set back,
     // the hour repeated when daylight saving time ends): the local day on
     // which it last fired, for the target time it then had.

@@ -9,11 +9,12 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 } // namespace
 
-TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now)
+TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept)
 {
     if (!covered || now < *covered)
         return {now - 1, now, false};
-    return {*covered, now, now - *covered - 1 > kLongGapSeconds};
+    const std::int64_t skipped = now - *covered - 1;
+    return {*covered, now, skipped > kLongGapSeconds || (slept && skipped > 0)};
 }
 
 OnceVerdict JudgeOnceClock(std::int64_t target, const TickWindow& window)

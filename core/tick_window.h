@@ -23,8 +23,10 @@ struct TickWindow {
 // The window of a tick at second `now` when every clock has been looked at
 // for every second up to `covered` (none: no tick ran yet). A clock set back
 // starts over from the tick's own second; the seconds it repeats were
-// answered already.
-TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now);
+// answered already. Seconds skipped while the computer `slept` count as a
+// long gap whatever their number: what fell due then is not carried out on
+// waking.
+TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept = false);
 
 enum class OnceVerdict { Wait, Fire, Missed };
 

@@ -546,6 +546,7 @@ TickReaders TFMain::Readers()
     read.idleMilliseconds = [this] { return context_.platform->idleTime->IdleMilliseconds(); };
     read.powerStatus = [this] { return context_.platform->powerStatus->Read(); };
     read.warningsOn = [this] { return ReadWarningOnce(); };
+    read.suspendedMilliseconds = [this] { return context_.platform->clock->SuspendedMilliseconds(); };
     return read;
 }
 

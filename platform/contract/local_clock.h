@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/contract/date_time.h"
 
 namespace quorvane {
@@ -9,6 +11,12 @@ class LocalClock {
 public:
     virtual ~LocalClock() = default;
     virtual DateTime Now() = 0;
+
+    // How long the computer has been suspended (asleep or hibernated) since
+    // it started, in milliseconds: it grows while the computer is suspended
+    // and stands still, give or take the system timer's step, while it
+    // runs. 0 where the system does not tell.
+    virtual std::int64_t SuspendedMilliseconds() { return 0; }
 };
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <system_error>
 
 #include "platform/linux/linux_backends.h"
@@ -99,6 +100,18 @@ DateTime ZoneFollowingClock::Now()
     DateTimeParts p = parts_;
     p.millisecond = static_cast<int>(ms < 0 ? ms + 1000 : ms);
     return EncodeDateTime(p);
+}
+
+// The boot-time clock goes on while the computer is suspended; the
+// monotonic one stands still.
+std::int64_t ZoneFollowingClock::SuspendedMilliseconds()
+{
+    timespec boot{}, monotonic{};
+    if (clock_gettime(CLOCK_BOOTTIME, &boot) != 0 || clock_gettime(CLOCK_MONOTONIC, &monotonic) != 0)
+        return 0;
+    const std::int64_t ns = (static_cast<std::int64_t>(boot.tv_sec) - monotonic.tv_sec) * 1'000'000'000 +
+                            (static_cast<std::int64_t>(boot.tv_nsec) - monotonic.tv_nsec);
+    return ns > 0 ? ns / 1'000'000 : 0;
 }
 
 std::unique_ptr<LocalClock> CreateLocalClock()

@@ -20,6 +20,7 @@ class ZoneFollowingClock : public LocalClock {
 public:
     ZoneFollowingClock(std::filesystem::path zoneFile, std::function<void()> loadZone);
     DateTime Now() override;
+    std::int64_t SuspendedMilliseconds() override;
 
 private:
     void Changed(int watch, const std::string& name);

@@ -20,6 +20,17 @@ public:
         p.millisecond = local.wMilliseconds;
         return EncodeDateTime(p);
     }
+
+    // The tick count goes on while the computer sleeps or hibernates; the
+    // unbiased interrupt time stands still.
+    std::int64_t SuspendedMilliseconds() override
+    {
+        ULONGLONG unbiased = 0; // 100-nanosecond units
+        if (!QueryUnbiasedInterruptTime(&unbiased))
+            return 0;
+        const auto ms = static_cast<std::int64_t>(GetTickCount64()) - static_cast<std::int64_t>(unbiased / 10'000);
+        return ms > 0 ? ms : 0;
+    }
 };
 
 } // namespace

@@ -713,6 +713,24 @@ TEST_F(SchedulerTick, OnceClockSkippedByALongGapIsMarkedMissedSavedAndTold)
     EXPECT_EQ(saved.size(), 2u);
 }
 
+// A sleep of less than a minute is no late tick: on waking, an operation
+// due meanwhile must not run at once (a shutdown as the lid opens).
+TEST_F(SchedulerTick, ClocksDueWhileTheComputerSleptAreMissedHoweverShortTheSleep)
+{
+    Once("2026-12-14 10:00:00", "Shutdown");
+    Daily("10:00:05", "Monday", "Lock");
+    Counter("00:10:00", "Log off");
+    Once("2026-12-14 10:00:20", "Restart"); // due in the first second awake
+    readings.suspendedMilliseconds = 5'000; // asleep before the program ran
+    Tick(At(kMonday, 9, 59, 50));
+    readings.suspendedMilliseconds = 5'000 + 29'400;
+    Tick(At(kMonday, 10, 0, 20, 100)); // twenty-nine seconds asleep
+    EXPECT_EQ((Calls{"save", "restart", "save"}), power.calls) << "nothing due during the sleep ran";
+    EXPECT_EQ(Cell(ActiveFlag, 1), "0");
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(Cell(TriggerValue, 3), "00:09:58") << "a counter stands still while the computer sleeps";
+}
+
 TEST_F(SchedulerTick, WhatPassedBeforeTheStartOrWhileNothingWasArmedIsNotMissed)
 {
     Once("2026-12-14 10:00:00", "Shutdown");

@@ -12,6 +12,7 @@ TEST(TickWindow, FollowsTheSecondsSinceTheLastCoveredOne)
         std::optional<std::int64_t> covered;
         std::int64_t now;
         TickWindow expected;
+        bool slept = false;
     } cases[] = {
         {"first tick", std::nullopt, 1000, {999, 1000, false}},
         {"next second", 999, 1000, {999, 1000, false}},
@@ -21,10 +22,12 @@ TEST(TickWindow, FollowsTheSecondsSinceTheLastCoveredOne)
         {"a night asleep", 1000 - 8 * 3600, 1000, {1000 - 8 * 3600, 1000, true}},
         {"the same second again", 1000, 1000, {1000, 1000, false}},
         {"clock set back", 1002, 1000, {999, 1000, false}},
+        {"ten seconds asleep", 989, 1000, {989, 1000, true}, true},
+        {"asleep within the second", 999, 1000, {999, 1000, false}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WindowOfTick(c.covered, c.now), c.expected);
+        EXPECT_EQ(WindowOfTick(c.covered, c.now, c.slept), c.expected);
     }
 }
 

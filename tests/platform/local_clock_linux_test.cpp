@@ -124,5 +124,18 @@ TEST(LocalClockLinux, LoadsTheZoneFileAgainOnlyWhenItChanges)
     }
 }
 
+// The time asleep stands still while the computer runs: counted as running
+// time, every late tick would look like a sleep.
+TEST(LocalClockLinux, TimeAsleepStandsStillWhileTheComputerRuns)
+{
+    auto clock = linux_backend::CreateLocalClock();
+    const std::int64_t before = clock->SuspendedMilliseconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::int64_t after = clock->SuspendedMilliseconds();
+    EXPECT_GE(before, 0);
+    EXPECT_LT(after - before, 50) << "this test's machine was not suspended during the wait";
+    EXPECT_GE(after, before);
+}
+
 } // namespace
 } // namespace quorvane
