@@ -25,6 +25,7 @@ constexpr int kBatteryWarningLevel = 20;
 constexpr int kLevelOnMains = 100;
 constexpr std::uint8_t kAcOnline = 1;
 constexpr std::int32_t kIdleResetMs = 1000;
+constexpr std::int64_t kIdleWarningAfterMs = 60'000;
 
 constexpr const char* kTitle = "Quorvane";
 constexpr std::string_view kSoonEnding = " in less then 5 minutes!";
@@ -412,7 +413,10 @@ int Scheduler::VisitIdleTime(int row, Tick& tick)
     if (idle + 1000 <= trigger)
         idleFired_.erase(id);
     const std::int64_t apart = std::llabs(trigger - idle) % kMillisecondsPerDay;
-    if (apart < kWarningLeadMs && !Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+    // Not before the user has stayed idle a while: the box's own dismissal
+    // is input, and a clock of five minutes would be warned again at once.
+    if (apart < kWarningLeadMs && idle >= kIdleWarningAfterMs && !Warned(table_.Cell(WarnedFlag, row)) &&
+        WarningsOn(tick)) {
         const Resume r = Warn(row, tick, ClockKind::IdleTime, kIdleEnding);
         if (!r.goOn)
             return r.row;
@@ -498,13 +502,24 @@ Scheduler::Resume Scheduler::Warn(int row, Tick& tick, std::string_view kind, st
 {
     const RowId id = table_.IdOfRow(row);
     table_.SetCell(WarnedFlag, row, "1");
+    // Its box is open already, deeper down: input while it waits clears an
+    // idle clock's flag, which must not pile up boxes for the one clock.
+    if (warningShown_.contains(id))
+        return {true, row};
     std::string text = "You are scheduled to " + table_.Cell(OperationName, row);
     text.append(ending);
     tick.boxShown = true;
     // Others may change the clocks while the box is open.
     tick.outlookSpoiled = true;
-    if (services_.boxes)
+    if (services_.boxes) {
+        warningShown_.insert(id);
+        struct Closed {
+            std::unordered_set<RowId>& shown;
+            RowId id;
+            ~Closed() { shown.erase(id); }
+        } closed{warningShown_, id};
         services_.boxes->Show(text, kTitle, MessageIcon::Information, MessageButtons::Ok);
+    }
 
     const std::optional<int> now = table_.RowOfId(id);
     if (!now)

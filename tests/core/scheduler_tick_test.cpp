@@ -349,6 +349,35 @@ TEST_F(SchedulerTick, IdleClockWarnsResetsAndFires)
     EXPECT_TRUE(saved.empty());
 }
 
+// An idle clock of five minutes is in its warning window from the first
+// second without input: it is warned only after a minute of idleness, and
+// input while its box waits brings no second box on top of it.
+TEST_F(SchedulerTick, ShortIdleClockWarnsAfterAMinuteOfIdlenessWithOneBoxAtATime)
+{
+    readings.warningsOn = true;
+    Idle("00:05:00", "Lock");
+    for (const std::int32_t idle : {500, 2'000, 59'000}) {
+        readings.idleMilliseconds = idle;
+        Tick(At(kMonday, 9, 0, 0));
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << "warned while the user was at work";
+    boxes.whileOpen = [this] {
+        // The user moves the mouse over the box, then leaves it open.
+        for (const std::int32_t idle : {300, 61'000, 62'000}) {
+            readings.idleMilliseconds = idle;
+            Tick(At(kMonday, 9, 0, 1));
+        }
+    };
+    readings.idleMilliseconds = 60'000;
+    Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    readings.idleMilliseconds = 300; // the click that closed it
+    Tick(At(kMonday, 9, 0, 2));
+    readings.idleMilliseconds = 61'000;
+    Tick(At(kMonday, 9, 0, 3));
+    EXPECT_EQ(boxes.shown.size(), 2u) << "warned again after a minute of idleness";
+}
+
 TEST_F(SchedulerTick, IdleSpansThatAreNoTimeOfDayNeitherStopNorFire)
 {
     const struct {
