@@ -83,7 +83,6 @@ public:
             return;
         const std::string content = "[Desktop Entry]\n"
                                     "Type=Application\n"
-                                    "Version=1.5\n"
                                     "Name=Quorvane\n"
                                     "Comment=Shuts down, restarts, logs off, locks or hibernates on schedule\n"
                                     "Exec=" +

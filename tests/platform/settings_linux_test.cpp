@@ -370,6 +370,12 @@ TEST_F(AutostartTest, EntryStartsTheExecutableWithAutoHowEverItsPathIsSpelt)
         else
             EXPECT_THAT(ExecArguments(entry), ElementsAre(path, "/auto"));
         EXPECT_TRUE(logon_->IsRegistered());
+        // The entry is one that the freedesktop validator of the system
+        // accepts, where it is installed.
+        if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+            const std::string check = "desktop-file-validate '" + EntryPath().string() + "' >&2";
+            EXPECT_EQ(std::system(check.c_str()), 0) << entry;
+        }
     }
     EXPECT_THAT(Entries(EntryPath().parent_path()), ElementsAre("Quorvane.desktop"));
 }
