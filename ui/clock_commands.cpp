@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <cstdio>
 #include <exception>
@@ -195,6 +196,9 @@ bool StartHidden(const std::string& program)
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kStartedForClocksVariable), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
     return process.startDetached();
 }
 
@@ -271,6 +275,13 @@ CommandAnswer CarryOutClockCommand(const QStringList& arguments, AppContext& con
     SaveOperationsList(draft, context.listFileName);
     change(*context.table);
     return answer;
+}
+
+bool TakeStartedForClocks()
+{
+    const bool started = qEnvironmentVariableIsSet(kStartedForClocksVariable);
+    qunsetenv(kStartedForClocksVariable);
+    return started;
 }
 
 std::string ClockCommandRequest(const QStringList& arguments)

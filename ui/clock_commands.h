@@ -32,4 +32,14 @@ CommandAnswer DecodeAnswer(const std::string& answer);
 // Returns the exit code; never opens a window.
 int RunClockCommand(int argc, char** argv);
 
+// Set in the environment of the instance a clock command starts. Commands
+// run one after another may start several; those that find another
+// running end quietly, with no box for a start the user did not make.
+inline constexpr const char* kStartedForClocksVariable = "QUORVANE_STARTED_FOR_CLOCKS";
+
+// Whether this process was started so by a clock command; the variable is
+// taken out of the environment, so that programs started from here do not
+// inherit it.
+bool TakeStartedForClocks();
+
 } // namespace quorvane

@@ -62,4 +62,18 @@ PID=$(pgrep -f -x "$APP/quorvane /auto" || true)
 [[ -n $PID ]] || fail "no hidden instance"
 kill -TERM "$PID"
 PID=
+
+# Commands one after another with none running: each may start an
+# instance; one runs the clocks, and those that find it running end without
+# a box the user would have to close.
+for ((i = 0; i < 100; i++)); do pgrep -f -x "$APP/quorvane /auto" >/dev/null || break; sleep 0.1; done
+: >"$SIM/calls.log"
+for span in 20m 30m 40m; do
+  "$APP/quorvane" --lock --in "$span" >/dev/null 2>&1 || fail "--lock --in $span in a row"
+done
+sleep 4
+grep "^message" "$SIM/calls.log" && fail "an instance started for the clocks showed a box"
+[[ $(pgrep -c -f -x "$APP/quorvane /auto") == 1 ]] || fail "not one hidden instance"
+[[ $(grep -c ",Lock," "$APP/operations.list") == 3 ]] || fail "not all three clocks in the file"
+kill -TERM "$(pgrep -f -x "$APP/quorvane /auto")"
 echo PASS

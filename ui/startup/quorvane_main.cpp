@@ -61,6 +61,7 @@ int main(int argc, char* argv[])
     if (IsClockCommand(commandLine.Parser()))
         return RunClockCommand(argc, argv);
 
+    const bool startedForClocks = TakeStartedForClocks();
     // Read while the application object is made; waited for before the
     // first window.
     FontWarmup fonts;
@@ -96,6 +97,9 @@ int main(int argc, char* argv[])
                 context.boxes->Show(std::to_string(claim.errorCode), title, MessageIcon::None, MessageButtons::Ok);
             ShowUnreachable(context, claim.reason.empty() ? "Quorvane runs without its instance guard." : claim.reason);
         } else if (claim.result == InstanceClaim::Result::AlreadyRunning) {
+            // The running one runs the clocks of the command that started this one.
+            if (startedForClocks)
+                return -1;
             // The running instance comes to the front, so that a window
             // whose tray icon cannot be seen is found again.
             const auto undelivered = ShowRunningInstance(*platform->singleInstance);
