@@ -116,6 +116,8 @@ void UPowerWatch::Fetch()
 {
     nextFetch_ = std::chrono::steady_clock::now() + kRestartPause;
     fetchPending_ = true;
+    deviceSinceFetch_.clear();
+    onBatterySinceFetch_ = false;
     fetch_ = std::make_unique<QObject>();
     QObject* fetch = fetch_.get();
     bus_->CallAsync(kUPower, kDisplayDevice, kProperties, QStringLiteral("GetAll"), {kDevice}, kFetchTimeoutMs,
@@ -123,6 +125,8 @@ void UPowerWatch::Fetch()
                         fetchPending_ = false;
                         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
                             device_ = PropertyMap(reply.arguments().constFirst());
+                            for (auto it = deviceSinceFetch_.cbegin(); it != deviceSinceFetch_.cend(); ++it)
+                                device_.insert(it.key(), it.value());
                             deviceKnown_ = true;
                             qCDebug(lcPlatform) << "UPower's display device fetched";
                         } else {
@@ -133,6 +137,8 @@ void UPowerWatch::Fetch()
                     });
     bus_->CallAsync(kUPower, kUPowerPath, kProperties, QStringLiteral("GetAll"), {kUPower}, kFetchTimeoutMs,
                     Authorization::NonInteractive, fetch, [this](const QDBusMessage& reply) {
+                        if (onBatterySinceFetch_)
+                            return;
                         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
                             onBattery_ = OnBatteryOf(PropertyMap(reply.arguments().constFirst()));
                         else
@@ -147,8 +153,11 @@ void UPowerWatch::OnDeviceChanged(const QDBusMessage& message)
         return;
     const QVariantMap changed = PropertyMap(args[1]);
     qCDebug(lcPlatform) << "UPower's display device changed:" << changed.keys();
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
         device_.insert(it.key(), it.value());
+        if (fetchPending_)
+            deviceSinceFetch_.insert(it.key(), it.value());
+    }
     // A device that could not be fetched (UPower still starting) is
     // fetched again as soon as it speaks.
     if (!args[2].toStringList().isEmpty() || (!deviceKnown_ && !fetchPending_))
@@ -161,8 +170,10 @@ void UPowerWatch::OnManagerChanged(const QDBusMessage& message)
     if (args.size() < 3 || args[0].toString() != kUPower)
         return;
     const QVariantMap changed = PropertyMap(args[1]);
-    if (changed.contains(QStringLiteral("OnBattery")))
+    if (changed.contains(QStringLiteral("OnBattery"))) {
         onBattery_ = OnBatteryOf(changed);
+        onBatterySinceFetch_ = true;
+    }
     if (args[2].toStringList().contains(QStringLiteral("OnBattery")))
         Fetch();
 }

@@ -46,6 +46,10 @@ private:
     QDBusServiceWatcher* owner_ = nullptr;
     QVariantMap device_;
     std::optional<bool> onBattery_;
+    // What UPower announced since the fetch began. Its answer may be handed
+    // over after signals that UPower sent later, and must not undo them.
+    QVariantMap deviceSinceFetch_;
+    bool onBatterySinceFetch_ = false;
     bool deviceKnown_ = false;
     bool fetchPending_ = false;
     std::chrono::steady_clock::time_point nextStart_{}, nextFetch_{};
