@@ -211,6 +211,9 @@ void TFMain::BuildGrid()
     SG1->setSelectionBehavior(QAbstractItemView::SelectRows);
     SG1->setSelectionMode(QAbstractItemView::SingleSelection);
     SG1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the buttons instead of walking its cells,
+    // which would move the selected row unseen.
+    SG1->setTabKeyNavigation(false);
     SG1->setShowGrid(true);
     SG1->setWordWrap(false);
     SG1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);

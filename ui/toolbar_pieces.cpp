@@ -1,6 +1,7 @@
 #include "ui/toolbar_pieces.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -43,6 +44,22 @@ QSize ToolbarButton::sizeHint() const
     if (popupMode() == QToolButton::MenuButtonPopup)
         width += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
     return {width, kHeight};
+}
+
+void ToolbarButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool opensMenu = (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) ||
+                           (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) ||
+                           event->key() == Qt::Key_Menu;
+    if (menu() && opensMenu) {
+        showMenu();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 void ToolbarButton::paintEvent(QPaintEvent*)

@@ -26,6 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A button with a menu opens it from the keyboard too: Alt+Down, F4 or
+    // the menu key, as a drop-down does; Return presses the button.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // One toolbar: its buttons in a row and its caption under them, in a

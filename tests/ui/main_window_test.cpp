@@ -120,6 +120,35 @@ TEST_F(MainWindowTest, EditAndDeleteFollowTheSelectedRow)
     EXPECT_FALSE(CommandsEnabled());
 }
 
+// Keyboard alone: the Add button's menu opens as a drop-down's does, and
+// Tab leaves the grid without moving its selection.
+TEST_F(MainWindowTest, KeyboardOpensTheAddMenuAndTabLeavesTheGrid)
+{
+    Create({"x"});
+    FMain->Table().ReplaceDataRows({Clock("first"), Clock("second")});
+    ShowAndSettle();
+    FMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FMain));
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+        bool opened = false;
+        QTimer::singleShot(50, FMain->AddMenu, [&] {
+            opened = FMain->AddMenu->isVisible();
+            FMain->AddMenu->close();
+        });
+        QTest::keyClick(FMain->AdvToolBarButton1, key, modifiers);
+        EXPECT_TRUE(opened) << key;
+    }
+
+    FMain->Table().SelectRow(2);
+    FMain->SG1->setFocus();
+    QTest::qWait(20);
+    ASSERT_TRUE(FMain->SG1->hasFocus());
+    QTest::keyClick(FMain->SG1, Qt::Key_Tab);
+    EXPECT_EQ(FMain->Table().SelectedRow(), 2);
+    EXPECT_FALSE(FMain->SG1->hasFocus());
+}
+
 TEST_F(MainWindowTest, DeleteAsksAndRemovesOnlyOnYes)
 {
     Create({"x"});
