@@ -1,6 +1,8 @@
 #include "ui/About.h"
 
+#include <QFocusFrame>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -52,7 +54,12 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
                   [panel] { return ReadableOn(QColor(0, 0, 128), panel->Shades(), panel->palette()); });
     Label2->setCursor(Qt::PointingHandCursor);
     Label2->setAlignment(Qt::AlignCenter);
+    // Reached by Tab after the buttons, with the style's focus frame around
+    // it, and opened by Return, Enter or Space as a button is.
+    Label2->setFocusPolicy(Qt::TabFocus);
     Label2->installEventFilter(this);
+    linkFocus_ = new QFocusFrame(this);
+    linkFocus_->hide();
 
     column->addWidget(Label10);
     column->addWidget(Image1);
@@ -68,6 +75,9 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
         b->setAutoDefault(false);
     setTabOrder(Button3, Button2);
     setTabOrder(Button2, Button1);
+    setTabOrder(Button1, Label2);
+    // The window opens with its first button focused, not the link.
+    Button3->setFocus();
     connect(Button1, &QPushButton::clicked, this, &TFAbout::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TFAbout::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TFAbout::Button3Click);
@@ -75,10 +85,31 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
 
 bool TFAbout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched != Label2)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            break;
         Label2Click();
         return true;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+            break;
+        Label2Click();
+        return true;
+    }
+    case QEvent::FocusIn:
+        linkFocus_->setWidget(Label2);
+        linkFocus_->show();
+        break;
+    case QEvent::FocusOut:
+        linkFocus_->setWidget(nullptr);
+        linkFocus_->hide();
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, event);
 }

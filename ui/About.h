@@ -4,6 +4,7 @@
 
 #include "ui/app_context.h"
 
+class QFocusFrame;
 class QLabel;
 class QPushButton;
 
@@ -34,4 +35,5 @@ private:
     void Open(const char* address);
 
     quorvane::AppContext& context_;
+    QFocusFrame* linkFocus_ = nullptr;
 };

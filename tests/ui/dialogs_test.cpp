@@ -32,6 +32,13 @@ TEST_F(DialogTest, AboutOpensEachAddressAndStaysOpen)
                             std::string("open ") + about::HomePageAddress,
                         }));
     EXPECT_TRUE(FAbout->isVisible());
+    // The link is reached by Tab after the buttons and opened by Return.
+    ClearLog();
+    FAbout->Button1->setFocus();
+    QTest::keyClick(FAbout->Button1, Qt::Key_Tab);
+    ASSERT_EQ(FAbout->focusWidget(), FAbout->Label2);
+    QTest::keyClick(FAbout->Label2, Qt::Key_Return);
+    EXPECT_EQ(Events(), std::vector<std::string>{std::string("open ") + about::HomePageAddress});
     for (const char* address :
          {about::ProductPageAddress, about::ForumAddress, about::DonationPageAddress, about::HomePageAddress})
         EXPECT_EQ(std::string(address).rfind("https://", 0), 0u) << address;
