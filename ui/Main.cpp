@@ -471,7 +471,7 @@ void TFMain::AfterFirstShowing()
 // The scheduler ---------------------------------------------------------------
 
 // Armed only while a clock is: with nothing to do the program does not wake.
-// The timer repeats; it is started again only to find the seconds anew.
+// The timer repeats, and each tick starts it anew (see TimerAlarmTimer).
 void TFMain::ArmTimerAlarm(int minimumDelayMs)
 {
     const auto delay = NextTickDelay(armingWatch_->AnyArmed(), EpochMilliseconds(), minimumDelayMs, kTickOffsetMs);

@@ -135,13 +135,18 @@ std::optional<QRect> PaintedPart(const QPainter& painter)
     return painter.deviceTransform().inverted().mapRect(engine->systemClip().boundingRect());
 }
 
+// Whether the cell's digits are drawn from the font's glyphs by
+// PlaceDigits, at the left of the text's room.
+bool DrawnAsDigits(const QString& text, const TextPlace& place, const DigitGlyphs& digits)
+{
+    const auto width = digits.Width(text);
+    return place.leftToLeft && width && digits.Height() + *width <= place.room.width();
+}
+
 std::optional<PlacedGlyphs> PlaceDigits(const QStyleOptionViewItem& cell, const QString& text, const TextPlace& place,
                                         const DigitGlyphs& digits, const QPainter& painter)
 {
-    if (!place.leftToLeft || !digits.Usable() || painter.deviceTransform().type() > QTransform::TxTranslate)
-        return std::nullopt;
-    const auto width = digits.Width(text);
-    if (!width || digits.Height() + *width > place.room.width())
+    if (!DrawnAsDigits(text, place, digits) || painter.deviceTransform().type() > QTransform::TxTranslate)
         return std::nullopt;
     const QSize size(place.room.width(), static_cast<int>(std::ceil(digits.Ascent() + digits.Descent())));
     const QRect at =
@@ -197,14 +202,6 @@ void DrawOneLineText(QPainter* painter, const QStyleOptionViewItem& cell, const 
     const QSize size(room.width(), static_cast<int>(std::ceil(line.height())));
     const QRect at = QStyle::alignedRect(cell.direction, cell.displayAlignment & Qt::AlignVertical_Mask, size, room);
     layout.draw(painter, at.topLeft());
-}
-
-// Whether the cell's digits are drawn from the font's glyphs by
-// PlaceDigits, at the left of the text's room.
-bool DrawnAsDigits(const QString& text, const TextPlace& place, const DigitGlyphs& digits)
-{
-    const auto width = digits.Width(text);
-    return place.leftToLeft && width && digits.Height() + *width <= place.room.width();
 }
 
 } // namespace
