@@ -1,8 +1,10 @@
 #include "ui/tray_icon.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/contract/notification_area.h"
 
@@ -34,6 +36,7 @@ TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             emit ShowWindowAsked();
     });
+    window.installEventFilter(this);
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -51,14 +54,46 @@ void TrayIcon::FollowNotificationArea(NotificationArea& area)
 
 void TrayIcon::AvailabilityChanged()
 {
-    if (window_ && !window_->isVisible() && !Available())
-        window_->showMinimized();
+    if (!window_)
+        return;
+    if (!Available()) {
+        if (!window_->isVisible())
+            MinimizeForWantOfTray();
+        return;
+    }
+    // At login the program may start before the panel that holds the tray.
+    if (minimizedForWantOfTray_ && window_->isMinimized()) {
+        minimizedForWantOfTray_ = false;
+        window_->hide();
+    }
+}
+
+void TrayIcon::MinimizeForWantOfTray()
+{
+    window_->showMinimized();
+    minimizedForWantOfTray_ = true;
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    // Restored by the user, the window is theirs to place.
+    if (watched == window_ && event->type() == QEvent::WindowStateChange && !window_->isMinimized())
+        minimizedForWantOfTray_ = false;
+    return QSystemTrayIcon::eventFilter(watched, event);
 }
 
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)
 {
+    // A tray shows one balloon at a time: a second notice within the first
+    // one's time would otherwise replace it unread.
+    if (title != balloonTitle_ || balloonEnds_.hasExpired())
+        balloonTexts_.clear();
+    balloonTitle_ = title;
+    balloonTexts_.append(text);
+    const int shownMs = std::max<qint64>(timeoutMs, balloonEnds_.hasExpired() ? 0 : balloonEnds_.remainingTime());
+    balloonEnds_.setRemainingTime(shownMs);
     if (isVisible())
-        showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+        showMessage(title, balloonTexts_.join(QLatin1Char('\n')), QSystemTrayIcon::Information, shownMs);
     emit Balloon(title, text);
 }
 
@@ -68,7 +103,7 @@ bool TrayIcon::HideWindow()
         return false;
     if (!Available()) {
         // Hidden without a notification area, the window could not be found again.
-        window_->showMinimized();
+        MinimizeForWantOfTray();
         return false;
     }
     window_->hide();

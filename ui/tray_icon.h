@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <functional>
 
@@ -34,15 +36,20 @@ public:
     }
     void FollowNotificationArea(NotificationArea& area);
     bool Available() const { return available_(); }
-    // A tray came or went: without one a hidden window comes back minimized.
+    // A tray came or went: without one a hidden window comes back minimized;
+    // a window minimized only for want of a tray goes into the one that came.
     void AvailabilityChanged();
 
     // A balloon can be seen: the icon is shown on a desktop that shows it
     // and its messages.
     bool ShowsBalloons() const { return isVisible() && showsMessages_(); }
-    // For the time given, or the time a balloon of the program stays.
+    // For the time given, or the time a balloon of the program stays. A
+    // balloon of the same title still on screen is not lost: its texts stay,
+    // above the new one.
     void ShowBalloon(const QString& title, const QString& text, int timeoutMs = kBalloonMs);
     static constexpr int kBalloonMs = 1000;
+    // The texts of the balloon last shown, oldest first.
+    const QStringList& BalloonTexts() const { return balloonTexts_; }
 
     // Hides the window, or minimizes it where it could not be found again;
     // true when it was hidden.
@@ -67,9 +74,17 @@ signals:
     void ShowWindowAsked();
 
 private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void MinimizeForWantOfTray();
+
     QPointer<QWidget> window_;
     std::function<bool()> available_;
     std::function<bool()> showsMessages_;
+    // Set while the window is minimized only because no tray could take it.
+    bool minimizedForWantOfTray_ = false;
+    QString balloonTitle_;
+    QStringList balloonTexts_;
+    QDeadlineTimer balloonEnds_;
 };
 
 } // namespace quorvane

@@ -273,6 +273,23 @@ TEST_F(MainWindowTest, TrayOperationThatDidNotHappenIsTold)
                         }));
 }
 
+// A tray shows one balloon at a time; the second of two refusals told
+// together must not take the first one's place.
+TEST_F(MainWindowTest, NoticesWithinABalloonsTimeShareIt)
+{
+    Create({"x"});
+    std::ofstream(SimFolder() + "/fail") << "restart the system asks for an administrator's permission\nhibernate\n";
+    Answer("yes");
+    FMain->TrayIcon1->Restart1->trigger();
+    FMain->TrayIcon1->Hibernate1->trigger();
+    QTest::qWait(20);
+    const QStringList texts = FMain->TrayIcon1->BalloonTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[0].toStdString(),
+              "Restart was not carried out: the system asks for an administrator's permission.");
+    EXPECT_EQ(texts[1].toStdString(), "Hibernate was not carried out: the simulated machine refuses it.");
+}
+
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
 {
     Create({"x"});
@@ -454,10 +471,35 @@ TEST_F(MainWindowTest, TrayMenuHoldsItsItemsInOrderAndAddsEachKind)
     }
 }
 
-TEST_F(MainWindowTest, AutoWithoutNotificationAreaMinimizes)
+// At login the program may start before the panel that holds the tray.
+TEST_F(MainWindowTest, AWindowMinimizedForWantOfATrayGoesIntoTheTrayThatComes)
 {
-    Create({"/auto"}, /*tray=*/false);
+    Create({"/auto"});
+    bool tray = false;
+    FMain->TrayIcon1->SetAvailability([&tray] { return tray; });
     ShowAndSettle();
+    EXPECT_TRUE(FMain->isVisible());
+    EXPECT_TRUE(FMain->isMinimized());
+    tray = true;
+    FMain->TrayIcon1->AvailabilityChanged();
+    EXPECT_FALSE(FMain->isVisible());
+
+    // The tray goes and comes back: the window goes back into it.
+    tray = false;
+    FMain->TrayIcon1->AvailabilityChanged();
+    EXPECT_TRUE(FMain->isMinimized());
+    tray = true;
+    FMain->TrayIcon1->AvailabilityChanged();
+    EXPECT_FALSE(FMain->isVisible());
+
+    // A window the user restored stays where the user put it, minimized too.
+    tray = false;
+    FMain->TrayIcon1->AvailabilityChanged();
+    FMain->TrayIcon1DblClick();
+    QTest::qWait(20);
+    FMain->showMinimized();
+    tray = true;
+    FMain->TrayIcon1->AvailabilityChanged();
     EXPECT_TRUE(FMain->isVisible());
     EXPECT_TRUE(FMain->isMinimized());
 }
