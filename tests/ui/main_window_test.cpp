@@ -324,14 +324,18 @@ TEST_F(MainWindowTest, WithoutNotificationAreaClosingAsksToExitOrMinimize)
     EXPECT_TRUE(FMain->isMinimized());
     EXPECT_EQ(balloons.count(), 0);
 
-    // Exit ends the message loop as the tray menu's Exit does.
-    QEventLoop loop;
-    QTimer::singleShot(0, [&] {
+    // Exit ends the message loop as the tray menu's Exit does. The
+    // application's own loop, unlike a nested one, lets later tests' loops
+    // run after it ended.
+    QTimer::singleShot(0, qApp, [&] {
         Answer("yes");
         FMain->close();
     });
-    QTimer::singleShot(2000, [&] { loop.exit(99); });
-    EXPECT_EQ(loop.exec(), 0) << "Yes ends the program";
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    timeout.start(2000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "Yes ends the program";
 }
 
 TEST_F(MainWindowTest, WhenTheTrayGoesAHiddenWindowComesBackMinimized)
