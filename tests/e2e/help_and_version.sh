@@ -19,6 +19,13 @@ for option in --version -v --help -h "/auto --help"; do
   grep -qE "$expected" "$WORK/info.out" || { echo "FAIL: '$option' printed:" >&2; cat "$WORK/info.out" >&2; exit 1; }
   [[ ! -s "$WORK/info.err" ]] || { echo "FAIL: '$option' wrote to stderr:" >&2; cat "$WORK/info.err" >&2; exit 1; }
 done
+# The manual page names every option that --help lists.
+"$APP/quorvane" --help | grep -oE '^ +(-[a-z], )?--[a-z]+' | grep -oE -- '--[a-z]+' >"$WORK/options"
+[[ $(wc -l <"$WORK/options") -ge 10 ]] || { echo "FAIL: --help lists too few options" >&2; exit 1; }
+while read -r option; do
+  grep -qF -- "\\-\\-${option#--}" "$QUORVANE_SOURCE_DIR/resources/linux/quorvane.1" ||
+    { echo "FAIL: the manual page lacks $option" >&2; exit 1; }
+done <"$WORK/options"
 if grep -q '^message ' "$SIM/calls.log"; then
   echo "FAIL: a box was shown:" >&2
   cat "$SIM/calls.log" >&2
