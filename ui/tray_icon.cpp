@@ -45,6 +45,7 @@ void TrayIcon::FollowNotificationArea(NotificationArea& area)
 {
     available_ = [&area] { return area.Available(); };
     showsMessages_ = [&area] { return area.ShowsMessages(); };
+    messagesStack_ = [&area] { return area.MessagesStack(); };
     // The area may report a change after this icon is gone.
     area.OnChange([tray = QPointer<TrayIcon>(this)] {
         if (tray)
@@ -84,13 +85,14 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)
 {
-    // A tray shows one balloon at a time: a second notice within the first
-    // one's time would otherwise replace it unread.
-    if (title != balloonTitle_ || balloonEnds_.hasExpired())
+    // A second notice within a balloon's time would otherwise replace the
+    // first one unread.
+    const bool joins = title == balloonTitle_ && !balloonEnds_.hasExpired() && !messagesStack_();
+    if (!joins)
         balloonTexts_.clear();
     balloonTitle_ = title;
     balloonTexts_.append(text);
-    const int shownMs = std::max<qint64>(timeoutMs, balloonEnds_.hasExpired() ? 0 : balloonEnds_.remainingTime());
+    const int shownMs = joins ? static_cast<int>(std::max<qint64>(timeoutMs, balloonEnds_.remainingTime())) : timeoutMs;
     balloonEnds_.setRemainingTime(shownMs);
     if (isVisible())
         showMessage(title, balloonTexts_.join(QLatin1Char('\n')), QSystemTrayIcon::Information, shownMs);

@@ -33,6 +33,7 @@ public:
     {
         available_ = std::move(available);
         showsMessages_ = [this] { return Available(); };
+        messagesStack_ = [] { return false; };
     }
     void FollowNotificationArea(NotificationArea& area);
     bool Available() const { return available_(); }
@@ -43,9 +44,9 @@ public:
     // A balloon can be seen: the icon is shown on a desktop that shows it
     // and its messages.
     bool ShowsBalloons() const { return isVisible() && showsMessages_(); }
-    // For the time given, or the time a balloon of the program stays. A
-    // balloon of the same title still on screen is not lost: its texts stay,
-    // above the new one.
+    // For the time given, or the time a balloon of the program stays. Where
+    // a balloon replaces the one before it, a balloon of the same title still
+    // on screen is not lost: its texts stay, above the new one.
     void ShowBalloon(const QString& title, const QString& text, int timeoutMs = kBalloonMs);
     static constexpr int kBalloonMs = 1000;
     // The texts of the balloon last shown, oldest first.
@@ -80,6 +81,7 @@ private:
     QPointer<QWidget> window_;
     std::function<bool()> available_;
     std::function<bool()> showsMessages_;
+    std::function<bool()> messagesStack_ = [] { return false; };
     // Set while the window is minimized only because no tray could take it.
     bool minimizedForWantOfTray_ = false;
     QString balloonTitle_;

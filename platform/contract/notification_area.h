@@ -12,6 +12,10 @@ public:
     // Whether a message shown at the tray icon can be seen: some trays hand
     // messages to a notification service of the desktop, which may be missing.
     virtual bool ShowsMessages() { return Available(); }
+    // Whether messages shown one after another all stay to be read, as a
+    // notification service's do; a balloon drawn at the icon replaces the
+    // one before it.
+    virtual bool MessagesStack() { return false; }
     // `changed` runs on the GUI thread when a tray comes or goes.
     virtual void OnChange(std::function<void()> changed) = 0;
 };

@@ -37,6 +37,8 @@ bool LinuxNotificationArea::ShowsMessages()
     return !HostRegistered() || NotificationServicePresent();
 }
 
+bool LinuxNotificationArea::MessagesStack() { return Available() && HostRegistered(); }
+
 // Running, or started by the bus at the first message.
 bool LinuxNotificationArea::NotificationServicePresent()
 {

@@ -25,6 +25,7 @@ public:
     ~LinuxNotificationArea() override;
     bool Available() override;
     bool ShowsMessages() override;
+    bool MessagesStack() override;
     void OnChange(std::function<void()> changed) override;
 
 private slots:

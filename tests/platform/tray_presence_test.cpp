@@ -59,6 +59,7 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
     // A fresh look, as at start-up, with a host present.
     buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered", true);
     EXPECT_TRUE(NewArea()->Available());
+    EXPECT_TRUE(NewArea()->MessagesStack()) << "a notification service keeps every message";
 
     // The items' messages go to the desktop's notification service.
     EXPECT_FALSE(NewArea()->ShowsMessages()) << "no notification service";

@@ -288,6 +288,18 @@ TEST_F(MainWindowTest, NoticesWithinABalloonsTimeShareIt)
     EXPECT_EQ(texts[0].toStdString(),
               "Restart was not carried out: the system asks for an administrator's permission.");
     EXPECT_EQ(texts[1].toStdString(), "Hibernate was not carried out: the simulated machine refuses it.");
+
+    // A notification service keeps each message by itself.
+    struct Area : NotificationArea {
+        bool Available() override { return true; }
+        bool MessagesStack() override { return true; }
+        void OnChange(std::function<void()>) override {}
+    } area;
+    FMain->TrayIcon1->FollowNotificationArea(area);
+    FMain->TrayIcon1->Restart1->trigger();
+    QTest::qWait(20);
+    EXPECT_EQ(FMain->TrayIcon1->BalloonTexts().size(), 1);
+    FMain->TrayIcon1->SetAvailability([] { return true; }); // the area goes before the window
 }
 
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
