@@ -33,6 +33,13 @@ std::string MissedNotice(const std::string& operation, const std::string& when, 
     return text + "; the computer was asleep or its clock changed.";
 }
 
+std::string PassedBeforeStartNotice(const std::string& operation, const std::string& when, const std::string& comment)
+{
+    std::string text = "Missed: " + operation + " at " + when;
+    AppendComment(text, comment);
+    return text + "; Quorvane was not running then. The clock stays in the schedule until you edit or delete it.";
+}
+
 std::string UnreachableInstanceNotice(const std::string& reason)
 {
     return reason + "\n\nQuorvane keeps running and runs its clocks, but starting it again cannot bring its window "

@@ -15,6 +15,12 @@ std::string RefusalNotice(const std::string& operation, const std::string& when,
 // its clock changed." The comment is left out when empty.
 std::string MissedNotice(const std::string& operation, const std::string& when, const std::string& comment);
 
+// What the user is told of an active once clock whose second passed before
+// the program started: "Missed: Shutdown at <when> (<comment>); Quorvane was
+// not running then. The clock stays in the schedule until you edit or
+// delete it."
+std::string PassedBeforeStartNotice(const std::string& operation, const std::string& when, const std::string& comment);
+
 // What the user is told when later starts cannot reach this instance: the
 // reason, then "Quorvane keeps running and runs its clocks, but starting it
 // again cannot bring its window forward, and clock commands from the

@@ -79,6 +79,7 @@ struct Scheduler::Tick {
     bool idleUnavailable = false;
     std::vector<std::pair<RowId, std::string>> unreadable;
     std::vector<std::string> missed;
+    std::vector<std::string> passedBeforeStart;
     // The table's revision after the tick's last own write; a change that
     // is not the tick's own spoils what it foresaw.
     std::uint64_t revision = 0;
@@ -251,6 +252,9 @@ void Scheduler::Finish(Tick& tick)
     for (const auto& [id, message] : tick.unreadable)
         if (toldUnreadable_.insert(id).second && services_.notice)
             services_.notice(message);
+    if (services_.notice)
+        for (const std::string& message : tick.passedBeforeStart)
+            services_.notice(message);
     if (tick.missed.empty())
         return;
     // Saved before telling; a failed save is reported after the notices.
@@ -321,6 +325,11 @@ int Scheduler::VisitSpecificTime(int row, Tick& tick)
         MarkMissed(row, tick);
         return row + 1;
     case OnceVerdict::Wait:
+        // Past before the program ran: it keeps waiting, but not unheard of.
+        if (completedTicks_ == 0 && SecondOf(target) <= tick.window.from &&
+            toldPassedBeforeStart_.insert(table_.IdOfRow(row)).second)
+            tick.passedBeforeStart.push_back(PassedBeforeStartNotice(
+                table_.Cell(OperationName, row), table_.Cell(TriggerValue, row), table_.Cell(Comment, row)));
         tick.Saw(row, OnceFiring(row, moment, tick.nowMs));
         break;
     }
@@ -422,7 +431,10 @@ int Scheduler::VisitIdleTime(int row, Tick& tick)
             return r.row;
         row = r.row;
     }
-    if (apart < 1000 && idleFired_.insert(id).second) {
+    // Due in its own second, or found up to a minute late, as a late tick
+    // still fires a once clock.
+    const bool due = apart < 1000 || (idle >= trigger && idle - trigger <= kLongGapSeconds * 1000);
+    if (due && idleFired_.insert(id).second) {
         if (idleFired_.size() > static_cast<std::size_t>(table_.RowCount()))
             std::erase_if(idleFired_, [this](RowId other) { return !table_.RowOfId(other); });
         Execute(row, tick);

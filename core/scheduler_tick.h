@@ -161,6 +161,7 @@ private:
     bool toldIdleUnavailable_ = false;
     bool toldReadFailure_ = false;
     std::unordered_set<RowId> toldUnreadable_;
+    std::unordered_set<RowId> toldPassedBeforeStart_;
 };
 
 } // namespace quorvane

@@ -760,27 +760,53 @@ TEST_F(SchedulerTick, ClocksDueWhileTheComputerSleptAreMissedHoweverShortTheSlee
     EXPECT_EQ(Cell(TriggerValue, 3), "00:09:58") << "a counter stands still while the computer sleeps";
 }
 
-TEST_F(SchedulerTick, WhatPassedBeforeTheStartOrWhileNothingWasArmedIsNotMissed)
+// A once clock that passed before the start waits on, active, and the user
+// hears of it once; what passed while nothing was armed is not missed.
+TEST_F(SchedulerTick, WhatPassedBeforeTheStartIsToldOnceAndWhileNothingWasArmedIsNotMissed)
 {
     Once("2026-12-14 10:00:00", "Shutdown");
+    table.SetCell(Comment, 1, "backup");
     Once("2026-12-14 11:00:00", "Restart");
     Once("2026-12-14 12:30:00", "Lock");
     readings.now = At(kMonday, 10, 29, 59);
     scheduler.CoverUpToNow(); // the program starts
     Tick(At(kMonday, 10, 30, 0));
+    EXPECT_EQ(notices, std::vector<std::string>{"Missed: Shutdown at 2026-12-14 10:00:00 (backup); Quorvane was not "
+                                                "running then. The clock stays in the schedule until you edit or "
+                                                "delete it."});
+    Tick(At(kMonday, 10, 30, 1));
     readings.now = At(kMonday, 11, 59, 59);
     scheduler.CoverUpToNow(); // armed again after a pause
     Tick(At(kMonday, 12, 0, 0));
     EXPECT_EQ(Rows()[0][ActiveFlag], "1");
     EXPECT_EQ(Rows()[1][ActiveFlag], "1");
-    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(notices.size(), 1u);
     EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(power.calls.empty());
+    notices.clear();
     // Started, then stopped before the first tick: a gap like any other.
     readings.now = At(kMonday, 12, 0, 1);
     scheduler.CoverUpToNow();
     Tick(At(kMonday, 13, 0, 0));
     EXPECT_EQ(Rows()[2][ActiveFlag], "0");
     EXPECT_EQ(notices.size(), 1u);
+}
+
+// A tick that comes late (a busy or stopped process) still finds the span
+// reached, up to a minute after it, as a late tick fires a once clock.
+TEST_F(SchedulerTick, IdleClockFoundLateFiresUpToAMinuteAfterItsSpan)
+{
+    Idle("00:05:00", "Lock");
+    Idle("00:05:00", "Log off");
+    table.SetCell(ActiveFlag, 2, "0");
+    for (const std::int32_t idle : {298'900, 302'500, 303'500})
+        readings.idleMilliseconds = idle, Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(power.calls, Calls{"lock"}) << "once, in the first late tick";
+    table.SetCell(ActiveFlag, 1, "0");
+    table.SetCell(ActiveFlag, 2, "1");
+    for (const std::int32_t idle : {1'000, 298'000, 361'000})
+        readings.idleMilliseconds = idle, Tick(At(kMonday, 9, 0, 0));
+    EXPECT_EQ(power.calls, Calls{"lock"}) << "more than a minute late is a stretch gone by";
 }
 
 TEST_F(SchedulerTick, IdleClockFiresOncePerStretchOfIdleness)
