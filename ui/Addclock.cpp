@@ -89,6 +89,12 @@ void TFClock::EnsureBuilt()
     BitBtn2 = Named(new QPushButton(QStringLiteral("Cancel"), panel), "BitBtn2");
     BitBtn2->setGeometry(162, 186, 75, 25);
 
+    NameAfterLabel(*EComment, *Label2);
+    NameAfterLabel(*COperation, *LOperation);
+    NameAfterLabel(*COccurrence, *LOccurrence);
+    NameAfterLabel(*DTClock, *LDateTime);
+    NameAfterLabel(*CheckDays, *LDaysInWeek);
+
     setTabOrder(CEnabled, COperation);
     setTabOrder(COperation, COccurrence);
     setTabOrder(COccurrence, DTClock);

@@ -205,6 +205,7 @@ void TFMain::BuildGrid()
 {
     auto* grid = new ScheduleGrid(this);
     SG1 = grid;
+    SG1->setAccessibleName(QStringLiteral("Clocks"));
     connect(model_.get(), &ScheduleTableModel::CellChangesStarting, grid, &ScheduleGrid::BeginCellChanges);
     connect(model_.get(), &ScheduleTableModel::CellChangesDone, grid, &ScheduleGrid::EndCellChanges);
     SG1->setModel(model_.get());

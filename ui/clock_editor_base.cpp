@@ -80,11 +80,18 @@ void SimpleClockEditor::BuildControls()
     BitBtn2 = Named(new QPushButton(QStringLiteral("Cancel"), panel), "BitBtn2");
     BitBtn2->setGeometry(layout.cancelX, 135, 75, 25);
 
+    NameAfterLabel(*EComment, *CommentLabel);
+    NameAfterLabel(*COperation, *LOperation);
+
     connect(CEnabled, &QCheckBox::clicked, this, [this] { CEnabledClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void SimpleClockEditor::SetValueControl(QWidget* control) { value_ = control; }
+void SimpleClockEditor::SetValueControl(QWidget* control)
+{
+    value_ = control;
+    NameAfterLabel(*control, *LDateTime);
+}
 
 void SimpleClockEditor::CEnabledClick()
 {

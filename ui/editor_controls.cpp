@@ -368,6 +368,19 @@ QLabel* MakeEditorLabel(QWidget* parent, const char* name, const QString& text, 
     return label;
 }
 
+void NameAfterLabel(QWidget& control, QLabel& label)
+{
+    QString name = label.text().trimmed();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    control.setAccessibleName(name);
+    // A combo box is named by its current item; its label comes through the
+    // label relation, which follows the buddy. With a buddy an ampersand
+    // would become a shortcut, so such labels keep none.
+    if (!label.text().contains(QLatin1Char('&')))
+        label.setBuddy(&control);
+}
+
 void CentreOnDesktop(QDialog& dialog)
 {
     QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();

@@ -135,6 +135,9 @@ void FitTextWidth(QWidget& widget, int width);
 void FitLabel(QLabel& label, int width);
 // A label at (x, y) that fits the width before its control.
 QLabel* MakeEditorLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width);
+// Gives the control its label's text, without the colon, as the name a
+// screen reader announces: the label only sits beside it.
+void NameAfterLabel(QWidget& control, QLabel& label);
 // Places the dialog at the centre of the desktop.
 void CentreOnDesktop(QDialog& dialog);
 // Gives OK and Cancel their pictures. These come from a search of the

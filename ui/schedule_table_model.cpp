@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/text_conversion.h"
 #include "ui/loop_turns.h"
 
 namespace quorvane {
@@ -55,6 +56,14 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
         if (imageCell)
             return {};
         return QString::fromStdString(ScheduleTable::PlainTextPrefix(table_.Cell(column, row), kShownCharacters));
+    case Qt::AccessibleTextRole:
+        // What the image shows, for a screen reader.
+        if (column == OperationImage)
+            return QString::fromStdString(table_.Cell(OperationName, row));
+        if (column == ActiveImage)
+            return TryStrToBool(table_.Cell(ActiveFlag, row)).value_or(false) ? QStringLiteral("Active")
+                                                                              : QStringLiteral("Inactive");
+        return {};
     case Qt::DecorationRole:
         if (imageCell) {
             if (const auto image = table_.Image(column, row))
