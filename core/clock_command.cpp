@@ -124,7 +124,7 @@ CommandAnswer AddRequestedClock(ScheduleTable& table, const ClockRequest& reques
     std::string said = request.operation + " ";
     switch (request.kind) {
     case ClockRequest::Kind::Counter:
-        said += "in " + trigger + ", at " + DateTimeText(now + request.value, format);
+        said += "in " + SpanText(request.value) + ", at " + DateTimeText(now + request.value, format);
         break;
     case ClockRequest::Kind::Once:
         said += "at " + schedule;
@@ -133,7 +133,7 @@ CommandAnswer AddRequestedClock(ScheduleTable& table, const ClockRequest& reques
         said += schedule;
         break;
     case ClockRequest::Kind::IdleTime:
-        said += "after " + trigger + " without input";
+        said += "after " + SpanText(request.value) + " without input";
         break;
     case ClockRequest::Kind::Battery:
         said += "when the battery is at " + trigger + "%";

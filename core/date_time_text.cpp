@@ -1,6 +1,8 @@
 #include "core/date_time_text.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -630,6 +632,15 @@ DateTime StrToTime(const std::string& text, const RegionalFormat& format)
     if (!Matcher(text, layout).MatchTime(f) || !ResolveTime(f, ms))
         throw ConversionError(QuotedValue(text) + " is not a valid time");
     return FromMilliseconds(ms);
+}
+
+std::string SpanText(DateTime span)
+{
+    const std::int64_t seconds = std::max<std::int64_t>(ToMilliseconds(span), 0) / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                  static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
+    return text;
 }
 
 } // namespace quorvane

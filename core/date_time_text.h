@@ -18,6 +18,9 @@ inline constexpr std::array<std::string_view, 7> kWeekdayNames = {"Monday", "Tue
 std::string DateTimeText(DateTime value, const RegionalFormat& format);
 // The long time of the value's time of day.
 std::string TimeText(DateTime value, const RegionalFormat& format);
+// A span of under a day as HH:MM:SS, whatever the regional time format: a
+// 12-hour format would give twenty minutes as "12:20:00 AM".
+std::string SpanText(DateTime span);
 // The names of the ticked days (index 0 Monday) joined by "," without blanks.
 std::string DaysText(const std::array<bool, 7>& ticked);
 

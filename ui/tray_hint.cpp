@@ -10,7 +10,7 @@ namespace {
 std::string ClockText(const std::string& name, bool counter, DateTime value, const RegionalFormat& format)
 {
     if (counter)
-        return name + " in " + TimeText(value, format);
+        return name + " in " + SpanText(value);
     return name + " at " + DateTimeText(value, format);
 }
 

@@ -48,13 +48,35 @@ TEST(ClockCommand, RefusesAsTheEditorsDoAndWritesNothing)
     }
 }
 
+// The spans are told as spans, also where the regional format counts hours
+// from 12 AM; the moment a counter ends follows the format.
+TEST(ClockCommand, TellsSpansAsHoursMinutesAndSecondsInAnyFormat)
+{
+    const RegionalFormat twelveHours{"M/d/yyyy", "h:mm:ss tt", "AM", "PM"};
+    const struct {
+        ClockRequest request;
+        std::string said;
+    } cases[] = {
+        {Request(ClockRequest::Kind::Counter, "Lock", EncodeTime(1, 30, 0, 0)),
+         "Lock in 01:30:00, at 12/15/2026 11:30:00 AM\n"},
+        {Request(ClockRequest::Kind::Counter, "Lock", EncodeTime(0, 20, 0, 0)),
+         "Lock in 00:20:00, at 12/15/2026 10:20:00 AM\n"},
+        {Request(ClockRequest::Kind::IdleTime, "Log off", EncodeTime(0, 10, 0, 0)),
+         "Log off after 00:10:00 without input\n"},
+    };
+    for (const auto& c : cases) {
+        ScheduleTable table;
+        EXPECT_EQ(AddRequestedClock(table, c.request, twelveHours, kNow, true).out, c.said);
+    }
+}
+
 TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
 {
     ScheduleTable table;
     ClockRequest counter = Request(ClockRequest::Kind::Counter, "Lock", EncodeTime(0, 0, 5, 0));
     counter.comment = "two\nlines";
     CommandAnswer answer = AddRequestedClock(table, counter, kIso, kNow, true);
-    EXPECT_EQ(answer.out, "Lock in 0:00:05, at 2026-12-15 10:00:05\n");
+    EXPECT_EQ(answer.out, "Lock in 00:00:05, at 2026-12-15 10:00:05\n");
     const std::vector<std::string> expected = {"3",       "Count timer<P align=\"center\"></P>",
                                                "0:00:05", "two lines",
                                                "5",       "14",

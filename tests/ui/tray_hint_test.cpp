@@ -97,7 +97,7 @@ TEST_F(TrayHint, KeptToolTipFollowsEveryChangeOfTheClocks)
         {"the same days in other words", [&] { table.SetCell(Days, 2, "Wednesday,Friday"); },
          "Quorvane\nLock at 2026-12-16 10:30:00"},
         {"its days edited again", [&] { table.SetCell(Days, 2, "Friday"); }, "Quorvane\nRestart in 03:00:00"},
-        {"the format changed", [&] { format = us; }, "Quorvane\nRestart in 3:00:00 AM"},
+        {"the format changed", [&] { format = us; }, "Quorvane\nRestart in 03:00:00"},
         {"the counter's kind changed", [&] { table.SetCell(KindCode, 1, "12"); },
          "Quorvane\nLock at 12/18/2026 10:30:00 AM"},
         {"every clock removed", [&] { table.Reset(); }, "Quorvane"},
