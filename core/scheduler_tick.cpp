@@ -341,6 +341,13 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     // A daily clock's flag is cleared whenever the tick finds it outside its
     // warning window (after its time, or on a day it does not run), so its
     // warning comes once on every day it fires, even after missed seconds.
+    // Read first: a clock that cannot run is told on any day, not only on
+    // the days it would run.
+    const CellValue& parsed = cache_.TimeOf(table_, row);
+    if (!parsed.ok) {
+        tick.Unreadable(table_, row, parsed.error);
+        return row + 1;
+    }
     const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
     const bool today = ListsWeekday(weekdays, tick.now);
     if (!today) {
@@ -349,27 +356,23 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         if (FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
             return row + 1;
     }
-    const CellValue& parsed = cache_.TimeOf(table_, row);
-    if (!parsed.ok) {
-        tick.Unreadable(table_, row, parsed.error);
-        return row + 1;
-    }
     // From here on the visit writes no more than the warned flag.
     tick.Saw(row, quorvane::DailyFiring(row, parsed.value, weekdays, tick.nowMs));
     const std::int64_t target = ToMilliseconds(parsed.value);
+    const std::int64_t timeOfDaySecond = (std::llabs(target) % kMillisecondsPerDay) / 1000;
     if (today) {
         const std::int64_t timeOfDay = std::llabs(tick.nowMs) % kMillisecondsPerDay;
         const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
         if (!inWindow) {
             SetFlag(row, tick, "0");
-        } else if (!Warned(table_.Cell(WarnedFlag, row)) && WarningsOn(tick)) {
+        } else if (!Warned(table_.Cell(WarnedFlag, row)) &&
+                   !FiredOn(row, FloorDiv(tick.window.to, 86'400), timeOfDaySecond) && WarningsOn(tick)) {
             const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
             if (!r.goOn)
                 return r.row;
             row = r.row;
         }
     }
-    const std::int64_t timeOfDaySecond = (std::llabs(target) % kMillisecondsPerDay) / 1000;
     const std::optional<std::int64_t> due = DailyDueSecond(timeOfDaySecond, tick.window);
     if (!due)
         return row + 1;
@@ -377,15 +380,22 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     // Read again: a warning box may have let the clock be edited.
     if (!ListsWeekday(cache_.WeekdaysOf(table_, row), static_cast<DateTime>(day)))
         return row + 1;
-    const RowId id = table_.IdOfRow(row);
-    const auto fired = dailyFired_.find(id);
-    if (fired != dailyFired_.end() && fired->second.day == day && fired->second.timeOfDaySecond == timeOfDaySecond)
+    if (FiredOn(row, day, timeOfDaySecond))
         return row + 1;
+    const RowId id = table_.IdOfRow(row);
     if (dailyFired_.size() > static_cast<std::size_t>(table_.RowCount()))
         std::erase_if(dailyFired_, [this](const auto& entry) { return !table_.RowOfId(entry.first); });
     dailyFired_[id] = {day, timeOfDaySecond};
     Execute(row, tick);
     return row + 1;
+}
+
+// Whether the daily clock ran on that day at that time: once a day, also
+// when the clock is set back and the time comes round again.
+bool Scheduler::FiredOn(int row, std::int64_t day, std::int64_t timeOfDaySecond) const
+{
+    const auto fired = dailyFired_.find(table_.IdOfRow(row));
+    return fired != dailyFired_.end() && fired->second.day == day && fired->second.timeOfDaySecond == timeOfDaySecond;
 }
 
 int Scheduler::VisitIdleTime(int row, Tick& tick)

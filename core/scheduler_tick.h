@@ -115,6 +115,7 @@ private:
     int Visit(int row, Tick& tick);
     int VisitSpecificTime(int row, Tick& tick);
     int VisitDaily(int row, Tick& tick);
+    bool FiredOn(int row, std::int64_t day, std::int64_t timeOfDaySecond) const;
     int VisitIdleTime(int row, Tick& tick);
     int VisitBattery(int row, Tick& tick);
     int VisitCounter(int row, Tick& tick);

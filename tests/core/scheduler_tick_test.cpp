@@ -516,7 +516,7 @@ TEST_F(SchedulerTick, UnreadableClocksArePassedByAndToldOnce)
     readings.idleMilliseconds = 0;
     readings.powerStatus = PowerStatus{0, 10};
     Once("tomorrow", "Lock");
-    Daily("noonish", "Monday", "Lock");
+    Daily("noonish", "Tuesday", "Lock"); // told on a day it does not run too
     Idle("x", "Lock");
     Battery("many", "Lock");
     Counter("soon", "Lock");
@@ -844,6 +844,19 @@ TEST_F(SchedulerTick, DailyClockFiresAtMostOncePerCalendarDay)
     table.SetCell(TriggerValue, 1, "02:31:00");
     Tick(At(kMonday, 2, 31, 0));
     EXPECT_EQ(power.calls.size(), 3u);
+}
+
+// The clocks go back past a daily clock that ran: its time comes round
+// again, and it neither runs nor warns a second time that day.
+TEST_F(SchedulerTick, DailyClockThatRanIsNotWarnedAgainWhenTheClocksGoBack)
+{
+    readings.warningsOn = true;
+    Daily("02:30:00", "Sunday", "Lock");
+    for (const DateTime now :
+         {At(kSunday, 2, 27, 0), At(kSunday, 2, 30, 0), At(kSunday, 2, 27, 30), At(kSunday, 2, 30, 0)})
+        Tick(now);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(power.calls, Calls{"lock"});
 }
 
 void ExpectSameFiring(const std::optional<NextFiring>& found, const std::optional<NextFiring>& expected)
