@@ -31,6 +31,8 @@ constexpr const char* kTitle = "Quorvane";
 constexpr std::string_view kSoonEnding = " in less then 5 minutes!";
 constexpr std::string_view kIdleEnding = " in less then 5 minutes of idle time! Move a mouse cursor or press any "
                                          "keyboard button to reset idle timer.";
+constexpr std::string_view kBatteryUnavailableText =
+    "The battery level cannot be read on this computer, so battery clocks will not fire.";
 constexpr std::string_view kBatteryEnding = " soon since your battery has less then 20% power!";
 
 // The flag counts as set only when it reads "1": a cell that lost its flag
@@ -77,6 +79,7 @@ struct Scheduler::Tick {
     std::optional<bool> warnings;
     bool boxShown = false;
     bool idleUnavailable = false;
+    bool batteryUnavailable = false;
     std::vector<std::pair<RowId, std::string>> unreadable;
     std::vector<std::string> missed;
     std::vector<std::string> passedBeforeStart;
@@ -248,6 +251,11 @@ void Scheduler::Finish(Tick& tick)
         toldIdleUnavailable_ = true;
         if (services_.idleTimeUnavailable)
             services_.idleTimeUnavailable();
+    }
+    if (tick.batteryUnavailable && !toldBatteryUnavailable_) {
+        toldBatteryUnavailable_ = true;
+        if (services_.notice)
+            services_.notice(std::string(kBatteryUnavailableText));
     }
     for (const auto& [id, message] : tick.unreadable)
         if (toldUnreadable_.insert(id).second && services_.notice)
@@ -468,6 +476,10 @@ int Scheduler::VisitBattery(int row, Tick& tick)
             ReadingFailure(e);
         }
     }
+    // Without a reading the level counts as on mains, and the user hears
+    // once that the clock cannot fire.
+    if (!*tick.power)
+        tick.batteryUnavailable = true;
     int level = kLevelOnMains;
     if (*tick.power && (*tick.power)->acLineStatus != kAcOnline)
         level = (*tick.power)->batteryLifePercent;

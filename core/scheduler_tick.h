@@ -62,7 +62,8 @@ struct SchedulerServices {
     std::function<void()> idleTimeUnavailable;
     // Tells the user something in plain words, without waiting for them: a
     // clock that cannot be read (once per clock), readings that failed (once
-    // per run), a clock missed while the computer slept, an operation that
+    // per run), battery clocks on a computer whose battery level cannot be
+    // read (once per run), a clock missed while the computer slept, an operation that
     // the system refused. May be called after the tick, when an operation's
     // outcome comes later. May be empty.
     std::function<void(const std::string& message)> notice;
@@ -160,6 +161,7 @@ private:
     std::unordered_set<RowId> warningShown_;
     // What the user has been told; nothing here decides when a clock runs.
     bool toldIdleUnavailable_ = false;
+    bool toldBatteryUnavailable_ = false;
     bool toldReadFailure_ = false;
     std::unordered_set<RowId> toldUnreadable_;
     std::unordered_set<RowId> toldPassedBeforeStart_;

@@ -308,6 +308,22 @@ TEST_F(SchedulerTick, BatteryLevelDecidesWarningAndFiring)
     }
 }
 
+// A computer without a battery to read (a desktop, no power service): the
+// clock cannot fire, and the user hears so once.
+TEST_F(SchedulerTick, BatteryClockWithoutAReadingIsToldOnce)
+{
+    Battery("50", "Shutdown");
+    readings.powerStatus = PowerStatus{1, 100};
+    Tick(At(kMonday, 9, 0, 0));
+    EXPECT_TRUE(notices.empty()) << "on mains, with a reading";
+    readings.powerStatus = std::nullopt;
+    for (int s = 1; s < 4; ++s)
+        Tick(At(kMonday, 9, 0, s));
+    EXPECT_EQ(notices, std::vector<std::string>{
+                           "The battery level cannot be read on this computer, so battery clocks will not fire."});
+    EXPECT_TRUE(power.calls.empty());
+}
+
 TEST_F(SchedulerTick, BatteryWarnsAgainAfterThePowerWasPluggedIn)
 {
     readings.warningsOn = true;
