@@ -19,8 +19,30 @@ bool ServiceAbsent(const QString& errorName)
            Is(errorName, "org.freedesktop.DBus.Error.FileNotFound");
 }
 
+// A service's own message, kept short; its error name where it gave none.
+QString OwnWords(const QString& errorName, const QString& errorMessage)
+{
+    QString words = errorMessage.simplified();
+    if (words.isEmpty())
+        words = errorName;
+    if (words.size() > kQuotedMessageLength)
+        words = words.left(kQuotedMessageLength) + QStringLiteral("...");
+    return words;
+}
+
 std::string RefusalReason(const QString& errorName, const QString& errorMessage)
 {
+    // logind names the program that holds the lock ("Operation inhibited by
+    // "backup" (PID 812 ...)"), under an error of its own or as a plain
+    // access denial.
+    const bool inhibited = (errorName.startsWith(QLatin1String("org.freedesktop.login1.")) &&
+                            errorName.contains(QLatin1String("Inhibit"), Qt::CaseInsensitive)) ||
+                           errorMessage.contains(QLatin1String("inhibited"), Qt::CaseInsensitive);
+    if (inhibited) {
+        if (errorMessage.simplified().isEmpty())
+            return "another program is blocking it";
+        return "another program is blocking it (" + OwnWords(errorName, errorMessage).toStdString() + ")";
+    }
     if (Is(errorName, "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired"))
         return "the system asks for an administrator's permission";
     if (Is(errorName, "org.freedesktop.DBus.Error.AccessDenied") ||
@@ -41,16 +63,8 @@ std::string RefusalReason(const QString& errorName, const QString& errorMessage)
     if (Is(errorName, "org.freedesktop.login1.NoSuchSession") ||
         Is(errorName, "org.freedesktop.login1.NoSessionForPID"))
         return "this program does not belong to a login session";
-    if (errorName.startsWith(QLatin1String("org.freedesktop.login1.")) &&
-        errorName.contains(QLatin1String("Inhibit"), Qt::CaseInsensitive))
-        return "another program is blocking it";
-    // Anything else: logind's own words, kept short.
-    QString words = errorMessage.simplified();
-    if (words.isEmpty())
-        words = errorName;
-    if (words.size() > kQuotedMessageLength)
-        words = words.left(kQuotedMessageLength) + QStringLiteral("...");
-    return "the system refused it (" + words.toStdString() + ")";
+    // Anything else: logind's own words.
+    return "the system refused it (" + OwnWords(errorName, errorMessage).toStdString() + ")";
 }
 
 } // namespace quorvane::linux_backend
