@@ -4,6 +4,17 @@
 
 namespace quorvane {
 
+namespace {
+
+// A missing power service is no rule of this computer's.
+std::string NotAllowedReason(PowerControl& power, const char* otherwise)
+{
+    std::string why = power.Unanswered();
+    return why.empty() ? otherwise : why;
+}
+
+} // namespace
+
 void ExecuteOperation(std::string name, PowerControl& power, PowerOutcomeHandler outcome)
 {
     const std::string keyword = LowerCase(std::move(name));
@@ -12,12 +23,14 @@ void ExecuteOperation(std::string name, PowerControl& power, PowerOutcomeHandler
         if (power.HibernateAllowed())
             power.Hibernate(std::move(outcome));
         else
-            Report(outcome, PowerOutcome::Refused("hibernation is not allowed on this computer"));
+            Report(outcome,
+                   PowerOutcome::Refused(NotAllowedReason(power, "hibernation is not allowed on this computer")));
     } else if (keyword == "shutdown") {
         if (power.ShutdownAllowed())
             power.Shutdown(std::move(outcome));
         else
-            Report(outcome, PowerOutcome::Refused("shutting down is not allowed on this computer"));
+            Report(outcome,
+                   PowerOutcome::Refused(NotAllowedReason(power, "shutting down is not allowed on this computer")));
     } else if (keyword == "restart") {
         power.Restart(std::move(outcome));
     } else if (keyword == "log off") {

@@ -27,6 +27,9 @@ public:
     virtual ~PowerControl() = default;
     virtual bool HibernateAllowed() = 0;
     virtual bool ShutdownAllowed() = 0;
+    // Why the last of those questions said no when the system's power
+    // service could not be asked at all; empty when it answered.
+    virtual std::string Unanswered() { return {}; }
     virtual void Shutdown(PowerOutcomeHandler outcome) = 0;
     virtual void Restart(PowerOutcomeHandler outcome) = 0;
     virtual void LogOff(PowerOutcomeHandler outcome) = 0;

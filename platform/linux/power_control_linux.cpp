@@ -36,6 +36,7 @@ public:
 
     bool HibernateAllowed() override { return Allowed(QStringLiteral("CanHibernate")); }
     bool ShutdownAllowed() override { return Allowed(QStringLiteral("CanPowerOff")); }
+    std::string Unanswered() override { return unanswered_; }
     void Shutdown(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("PowerOff"), std::move(outcome)); }
     void Restart(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Reboot"), std::move(outcome)); }
     void Hibernate(PowerOutcomeHandler outcome) override { Manager(QStringLiteral("Hibernate"), std::move(outcome)); }
@@ -93,8 +94,13 @@ private:
     {
         const QDBusMessage reply = system_.Exchange(kLogindService, kLogindPath, kLogindManager, method, {},
                                                     timeouts_.questionMs, SlowService::AskAnyway);
-        if (!Replied(reply))
-            return !ServiceAbsent(reply.errorName());
+        unanswered_.clear();
+        if (!Replied(reply)) {
+            if (!ServiceAbsent(reply.errorName()))
+                return true;
+            unanswered_ = RefusalReason(reply.errorName(), reply.errorMessage());
+            return false;
+        }
         if (reply.arguments().isEmpty())
             return false;
         // "challenge": permitted once the user authenticates.
@@ -145,6 +151,7 @@ private:
     }
 
     LogindTimeouts timeouts_;
+    std::string unanswered_;
     BusLink system_{Bus::System};
     BusLink session_{Bus::Session};
     // Pending calls belong to it, so none answers into a destroyed object.

@@ -218,6 +218,13 @@ TEST_F(LogindPowerTest, RefusalsComeBackWithTheirReasonInPlainWords)
         EXPECT_EQ(outcome.reason, c.reason);
     }
 
+    // No logind to ask whether shutting down is allowed: that is the reason.
+    buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, "CanPowerOff", "", "s",
+                      "raise dbus.exceptions.DBusException('gone', name='org.freedesktop.DBus.Error.ServiceUnknown')");
+    EXPECT_EQ(Outcome("Shutdown").reason, "the system's power service (logind) is not available");
+    SetAnswer("CanPowerOff", "no");
+    EXPECT_EQ(Outcome("Shutdown").reason, "shutting down is not allowed on this computer");
+
     FailWith("Terminate", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
     EXPECT_EQ(Outcome("Log off").reason, "the system refused it (access denied)");
 
