@@ -13,6 +13,9 @@ struct LogindTimeouts {
     // An operation from its first call to its outcome: generous, since
     // polkit may be showing the user a password dialog meanwhile.
     int operationMs = 30000;
+    // logind only passes a lock request on to the desktop's locker; after
+    // this long the session should say it is locked.
+    int lockCheckMs = 2000;
 };
 
 // Power and session calls through logind on the system bus, the screen

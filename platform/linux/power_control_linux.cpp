@@ -1,5 +1,7 @@
 #include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QObject>
+#include <QTimer>
 #include <chrono>
 #include <unistd.h>
 
@@ -72,13 +74,34 @@ public:
                                                                      const QDBusMessage& failure) {
             if (session.isEmpty())
                 return fallBack(failure);
-            system_.CallAsync(kLogindService, session, kLogindSession, QStringLiteral("Lock"), {}, Remaining(deadline),
-                              Authorization::Interactive, &context_, [outcome, fallBack](const QDBusMessage& reply) {
-                                  if (Replied(reply))
-                                      return Report(outcome, PowerOutcome::Done());
-                                  fallBack(reply);
-                              });
+            system_.CallAsync(
+                kLogindService, session, kLogindSession, QStringLiteral("Lock"), {}, Remaining(deadline),
+                Authorization::Interactive, &context_, [this, session, outcome, fallBack](const QDBusMessage& reply) {
+                    if (!Replied(reply))
+                        return fallBack(reply);
+                    QTimer::singleShot(timeouts_.lockCheckMs, &context_, [this, session, outcome, fallBack] {
+                        ConfirmLocked(session, outcome, fallBack);
+                    });
+                });
         });
+    }
+
+    // Where no locker listens to logind, its Lock succeeds and nothing
+    // locks; the session's locked hint tells, or else the screen saver is
+    // asked as well (a screen locked already stays locked).
+    template <typename FallBack>
+    void ConfirmLocked(const QString& session, const PowerOutcomeHandler& outcome, const FallBack& fallBack)
+    {
+        system_.CallAsync(kLogindService, session, QStringLiteral("org.freedesktop.DBus.Properties"),
+                          QStringLiteral("Get"), {kLogindSession, QStringLiteral("LockedHint")}, timeouts_.questionMs,
+                          Authorization::NonInteractive, &context_, [outcome, fallBack](const QDBusMessage& reply) {
+                              const bool locked =
+                                  Replied(reply) && !reply.arguments().isEmpty() &&
+                                  qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
+                              if (locked)
+                                  return Report(outcome, PowerOutcome::Done());
+                              fallBack(reply);
+                          });
     }
 
     // logind's policy decides who may power off; there is no privilege of

@@ -28,6 +28,7 @@ const QString kSessionPath = QStringLiteral("/org/freedesktop/login1/session/c1"
 const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
 const QString kScreenSaver = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString kLockerLocks = QStringLiteral("self.UpdateProperties('', {'LockedHint': dbus.Boolean(True)})");
 
 // logind (the dbusmock template, plus a session of ours) on a system bus of
 // the test's own, and a screen saver service on its own session bus.
@@ -62,14 +63,16 @@ protected:
         SetAnswer("CanPowerOff", "yes");
         SetAnswer("CanHibernate", "yes");
         SetSessionLookup("ret = dbus.ObjectPath('/org/freedesktop/login1/session/c1')");
-        buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", "");
+        // A desktop whose locker listens to logind and says it locked.
+        buses_->SetProperty(BusKind::System, kLogind, kSessionPath, kSession, "LockedHint", false);
+        buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", kLockerLocks);
         buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Terminate", "", "", "");
         for (const char* method : {"PowerOff", "Reboot", "Hibernate"})
             buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, method, "b", "", "");
         buses_->ClearCalls(BusKind::System, kLogind, kManagerPath);
         buses_->ClearCalls(BusKind::System, kLogind, kSessionPath);
         buses_->ClearCalls(BusKind::Session, kScreenSaver, kScreenSaverPath);
-        power_ = linux_backend::CreatePowerControl();
+        power_ = linux_backend::CreateLogindPowerControl({.lockCheckMs = 50});
     }
 
     static void SetAnswer(const char* method, const std::string& answer)
@@ -232,6 +235,23 @@ TEST_F(LogindPowerTest, RefusalsComeBackWithTheirReasonInPlainWords)
     FailWith("Lock", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
     buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "",
                       "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.NotSupported')");
+    const PowerOutcome lock = Outcome("Lock");
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
+    EXPECT_FALSE(lock.done);
+    EXPECT_EQ(lock.reason, "no screen locker answered");
+}
+
+// logind's Lock only passes the request on: where no locker took it, the
+// screen saver is asked too, and without one the lock is told as failed.
+TEST_F(LogindPowerTest, LockThatNoLockerTookIsToldUnlessTheScreenSaverLocks)
+{
+    buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", "");
+    EXPECT_TRUE(Outcome("Lock").done);
+    EXPECT_EQ(SessionCalls(), Lines{"Lock"});
+    EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
+
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "",
+                      "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.ServiceUnknown')");
     const PowerOutcome lock = Outcome("Lock");
     buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
     EXPECT_FALSE(lock.done);
