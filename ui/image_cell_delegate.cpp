@@ -1,13 +1,16 @@
 #include "ui/image_cell_delegate.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QToolTip>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -229,6 +232,25 @@ QRect TextCellDelegate::ChangedPart(const QStyleOptionViewItem& option, const QM
     const QRect part(QPoint(left + static_cast<int>(std::floor(stretch->from)) - 1, option.rect.top()),
                      QPoint(left + static_cast<int>(std::ceil(stretch->to)) + 1, option.rect.bottom()));
     return part & option.rect;
+}
+
+bool TextCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (!event || event->type() != QEvent::ToolTip || !view)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString& text = cell.text;
+    const int room = PlaceText(cell, *view->style()).room.width();
+    if (text.isEmpty() || cell.fontMetrics.elidedText(text, elide_, room) == text) {
+        QToolTip::hideText();
+        return true;
+    }
+    // As plain text: a comment may hold what looks like markup.
+    QToolTip::showText(event->globalPos(), QStringLiteral("<p>%1</p>").arg(text.toHtmlEscaped()), view->viewport(),
+                       view->visualRect(index));
+    return true;
 }
 
 void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -26,6 +26,9 @@ public:
     {
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A text cut short to fit its column shows whole in a tooltip.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
     // What of the cell at `option.rect` to repaint when its text changed
     // from `before` to what `index` holds now: where both texts are a

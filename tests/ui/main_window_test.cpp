@@ -1,9 +1,11 @@
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <functional>
 #include <optional>
 
@@ -80,6 +82,28 @@ TEST_F(MainWindowTest, GridShowsABoundedPrefixOfALongCell)
     FMain->Table().ReplaceDataRows({Clock(std::string(16 << 20, 'c'))});
     const QString shown = FMain->SG1->model()->index(0, Comment).data().toString();
     EXPECT_EQ(shown, QString(1000, 'c') + QChar(0x2026));
+}
+
+// A text cut short to fit its column shows whole, as plain text, when the
+// pointer rests on it; a text that fits shows no tooltip.
+TEST_F(MainWindowTest, CutShortCellsShowTheirWholeTextOnHover)
+{
+    Create({"x"});
+    FMain->Table().ReplaceDataRows({Clock("R&D backup of the photos, then the music and the mail"), Clock("tea")});
+    ShowAndSettle();
+    FMain->SG1->setColumnWidth(Comment, 60);
+    auto hover = [&](int row) {
+        // A tooltip fades out for a moment after it was hidden.
+        QToolTip::hideText();
+        QTest::qWait(400);
+        const QRect cell = FMain->SG1->visualRect(FMain->SG1->model()->index(row, Comment));
+        QHelpEvent event(QEvent::ToolTip, cell.center(), FMain->SG1->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(FMain->SG1->viewport(), &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(0), "<p>R&amp;D backup of the photos, then the music and the mail</p>");
+    EXPECT_EQ(hover(1), "");
+    QToolTip::hideText();
 }
 
 TEST_F(MainWindowTest, EditAndDeleteFollowTheSelectedRow)
