@@ -261,7 +261,9 @@ CommandAnswer CarryOutClockCommand(const QStringList& arguments, AppContext& con
         return {0, ListClocks(*context.table), {}};
     const RegionalFormat format = context.Format();
     const DateTime now = context.Now();
-    const bool hibernateAllowed = parsed.add && context.platform->power->HibernateAllowed();
+    // Asked only where it matters: the question may wait on the system.
+    const bool hibernateAllowed =
+        parsed.add && parsed.add->operation == "Hibernate" && context.platform->power->HibernateAllowed();
     const auto change = [&](ScheduleTable& table) {
         return parsed.add ? AddRequestedClock(table, *parsed.add, format, now, hibernateAllowed)
                           : RemoveClockNumber(table, parsed.remove);

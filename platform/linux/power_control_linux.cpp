@@ -2,6 +2,7 @@
 #include <QDBusVariant>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
 
@@ -144,10 +145,13 @@ private:
     // or an empty path and the error that says why there is none.
     void WithOwnSession(Clock::time_point deadline, std::function<void(const QString&, const QDBusMessage&)> found)
     {
+        // A lookup, not an operation: a logind that hangs here leaves the
+        // rest of the time to the screen saver a lock falls back to.
+        constexpr int kLookupMs = 5000;
         system_.CallAsync(
             kLogindService, kLogindPath, kLogindManager, QStringLiteral("GetSessionByPID"),
-            {static_cast<uint>(::getpid())}, Remaining(deadline), Authorization::NonInteractive, &context_,
-            [found = std::move(found)](const QDBusMessage& reply) {
+            {static_cast<uint>(::getpid())}, std::min(Remaining(deadline), kLookupMs), Authorization::NonInteractive,
+            &context_, [found = std::move(found)](const QDBusMessage& reply) {
                 if (Replied(reply)) {
                     const QString path = reply.arguments().isEmpty()
                                              ? QString()

@@ -276,6 +276,17 @@ TEST_F(LogindPowerTest, LockFallsBackToTheScreenSaverWhenLogindCannotLock)
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
 }
 
+// A logind that hangs on finding the session leaves a lock the time to
+// reach the screen saver, well before the operation's own half minute.
+TEST_F(LogindPowerTest, LockReachesTheScreenSaverWhenLogindHangsOnTheSession)
+{
+    SetSessionLookup("time.sleep(7)\nret = dbus.ObjectPath('/org/freedesktop/login1/session/c1')");
+    const PowerOutcome lock = Outcome("Lock"); // waits at most 15 seconds
+    EXPECT_TRUE(lock.done) << lock.reason;
+    EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
+    testing::RunEventsFor(2500); // the mock answers the lookup late
+}
+
 // A logind that is slow to answer neither holds up the caller nor makes a
 // later operation be skipped.
 TEST_F(LogindPowerTest, ASlowLogindNeverHoldsUpNorSkipsAnOperation)
