@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
 #include <utility>
 
 #include "ui/image_cell_delegate.h"
@@ -84,6 +85,18 @@ void ScheduleGrid::rowsInserted(const QModelIndex& parent, int start, int end)
 {
     ForgetTexts();
     QTableView::rowsInserted(parent, start, end);
+    // A clock just added is brought into sight, the columns left as they
+    // are, once the view has made room for it.
+    if (!parent.isValid() && columnAt(0) >= 0)
+        QMetaObject::invokeMethod(
+            this,
+            [this, added = QPersistentModelIndex(model()->index(end, columnAt(0)))] {
+                if (!added.isValid())
+                    return;
+                executeDelayedItemsLayout();
+                scrollTo(added);
+            },
+            Qt::QueuedConnection);
 }
 
 void ScheduleGrid::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)

@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
@@ -104,6 +105,23 @@ TEST_F(MainWindowTest, CutShortCellsShowTheirWholeTextOnHover)
     EXPECT_EQ(hover(0), "<p>R&amp;D backup of the photos, then the music and the mail</p>");
     EXPECT_EQ(hover(1), "");
     QToolTip::hideText();
+}
+
+TEST_F(MainWindowTest, AClockAddedBelowTheGridsEdgeIsBroughtIntoSight)
+{
+    Create({"x"});
+    std::vector<RowCells> rows(30, Clock("earlier"));
+    FMain->Table().ReplaceDataRows(rows);
+    ShowAndSettle();
+    ASSERT_EQ(FMain->SG1->rowAt(FMain->SG1->viewport()->height() - 1) < 29, true) << "the last rows are out of sight";
+    const int row = FMain->Table().RowToWrite(true);
+    FMain->Table().SetCell(Comment, row, "new");
+    QTest::qWait(20);
+    const int y = FMain->SG1->rowViewportPosition(row - 1);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + FMain->SG1->rowHeight(row - 1), FMain->SG1->viewport()->height())
+        << "scrolled to " << FMain->SG1->verticalScrollBar()->value() << " of "
+        << FMain->SG1->verticalScrollBar()->maximum();
 }
 
 TEST_F(MainWindowTest, EditAndDeleteFollowTheSelectedRow)
