@@ -54,7 +54,7 @@ std::string RefusalReason(const QString& errorName, const QString& errorMessage)
         return "the system's power service (logind) is not available";
     if (Is(errorName, "org.freedesktop.DBus.Error.NoReply") || Is(errorName, "org.freedesktop.DBus.Error.Timeout") ||
         Is(errorName, "org.freedesktop.DBus.Error.TimedOut"))
-        return "the system did not answer";
+        return "the system did not answer in time; it may still happen";
     if (Is(errorName, "org.freedesktop.login1.OperationInProgress"))
         return "another shutdown or sleep is already under way";
     if (Is(errorName, "org.freedesktop.login1.SleepVerbNotSupported") ||

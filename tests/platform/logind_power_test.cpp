@@ -298,7 +298,7 @@ TEST_F(LogindPowerTest, ASlowLogindNeverHoldsUpNorSkipsAnOperation)
     buses_->AddMethod(BusKind::System, kLogind, kManagerPath, kManager, "Reboot", "b", "", "time.sleep(3)");
     PowerOutcome outcome = Outcome([&](PowerOutcomeHandler handler) { power_->Restart(std::move(handler)); });
     EXPECT_FALSE(outcome.done);
-    EXPECT_EQ(outcome.reason, "the system did not answer");
+    EXPECT_EQ(outcome.reason, "the system did not answer in time; it may still happen");
     testing::RunEventsFor(2000); // the late reply changes nothing
 
     // A question that takes longer than its limit: the operation is tried,
