@@ -346,9 +346,6 @@ int Scheduler::VisitSpecificTime(int row, Tick& tick)
 
 int Scheduler::VisitDaily(int row, Tick& tick)
 {
-    // A daily clock's flag is cleared whenever the tick finds it outside its
-    // warning window (after its time, or on a day it does not run), so its
-    // warning comes once on every day it fires, even after missed seconds.
     // Read first: a clock that cannot run is told on any day, not only on
     // the days it would run.
     const CellValue& parsed = cache_.TimeOf(table_, row);
@@ -356,6 +353,9 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         tick.Unreadable(table_, row, parsed.error);
         return row + 1;
     }
+    // A daily clock's flag is cleared whenever the tick finds it outside its
+    // warning window (after its time, or on a day it does not run), so its
+    // warning comes once on every day it fires, even after missed seconds.
     const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
     const bool today = ListsWeekday(weekdays, tick.now);
     if (!today) {

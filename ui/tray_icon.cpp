@@ -36,6 +36,8 @@ TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
             emit ShowWindowAsked();
     });
+    // A balloon clicked away is read: the next notice shows alone.
+    connect(this, &QSystemTrayIcon::messageClicked, this, [this] { balloonEnds_ = QDeadlineTimer(); });
     window.installEventFilter(this);
 }
 
