@@ -44,6 +44,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     Image1 = new QLabel(panel);
     Image1->setPixmap(ImageList::ApplicationIcon().pixmap(32, 32));
     Image1->setAlignment(Qt::AlignCenter);
+    Image1->setAccessibleName(QStringLiteral("Quorvane"));
 
     Label2 = new QLabel(QString::fromLatin1(about::HomePageCaption), panel);
     QFont link(QStringLiteral("Segoe UI Light"));
@@ -57,6 +58,8 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     // Reached by Tab after the buttons, with the style's focus frame around
     // it, and opened by Return, Enter or Space as a button is.
     Label2->setFocusPolicy(Qt::TabFocus);
+    // A label to a screen reader: it says what pressing it does.
+    Label2->setAccessibleDescription(QStringLiteral("Opens the home page in the web browser"));
     Label2->installEventFilter(this);
     linkFocus_ = new QFocusFrame(this);
     linkFocus_->hide();
