@@ -100,6 +100,15 @@ protected:
     {
         return Outcome([&](PowerOutcomeHandler handler) { ExecuteOperation(operation, *power_, std::move(handler)); });
     }
+    // A lock while the screen saver fails with `error`, which it then stops doing.
+    PowerOutcome LockWithoutScreenSaver(const char* error)
+    {
+        buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "",
+                          QString("raise dbus.exceptions.DBusException('no', name='%1')").arg(error));
+        const PowerOutcome lock = Outcome("Lock");
+        buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
+        return lock;
+    }
     void FailWith(const char* method, const QString& object, const QString& interface, const char* error,
                   const char* message = "no")
     {
@@ -233,10 +242,7 @@ TEST_F(LogindPowerTest, RefusalsComeBackWithTheirReasonInPlainWords)
 
     // Neither logind nor the screen saver can lock.
     FailWith("Lock", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
-    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "",
-                      "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.NotSupported')");
-    const PowerOutcome lock = Outcome("Lock");
-    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
+    const PowerOutcome lock = LockWithoutScreenSaver("org.freedesktop.DBus.Error.NotSupported");
     EXPECT_FALSE(lock.done);
     EXPECT_EQ(lock.reason, "no screen locker answered");
 }
@@ -250,10 +256,7 @@ TEST_F(LogindPowerTest, LockThatNoLockerTookIsToldUnlessTheScreenSaverLocks)
     EXPECT_EQ(SessionCalls(), Lines{"Lock"});
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
 
-    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "",
-                      "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.ServiceUnknown')");
-    const PowerOutcome lock = Outcome("Lock");
-    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
+    const PowerOutcome lock = LockWithoutScreenSaver("org.freedesktop.DBus.Error.ServiceUnknown");
     EXPECT_FALSE(lock.done);
     EXPECT_EQ(lock.reason, "no screen locker answered");
 }

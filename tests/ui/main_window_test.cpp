@@ -535,29 +535,28 @@ TEST_F(MainWindowTest, AWindowMinimizedForWantOfATrayGoesIntoTheTrayThatComes)
     Create({"/auto"});
     bool tray = false;
     FMain->TrayIcon1->SetAvailability([&tray] { return tray; });
+    auto trayThere = [&](bool there) {
+        tray = there;
+        FMain->TrayIcon1->AvailabilityChanged();
+    };
     ShowAndSettle();
     EXPECT_TRUE(FMain->isVisible());
     EXPECT_TRUE(FMain->isMinimized());
-    tray = true;
-    FMain->TrayIcon1->AvailabilityChanged();
+    trayThere(true);
     EXPECT_FALSE(FMain->isVisible());
 
     // The tray goes and comes back: the window goes back into it.
-    tray = false;
-    FMain->TrayIcon1->AvailabilityChanged();
+    trayThere(false);
     EXPECT_TRUE(FMain->isMinimized());
-    tray = true;
-    FMain->TrayIcon1->AvailabilityChanged();
+    trayThere(true);
     EXPECT_FALSE(FMain->isVisible());
 
     // A window the user restored stays where the user put it, minimized too.
-    tray = false;
-    FMain->TrayIcon1->AvailabilityChanged();
+    trayThere(false);
     FMain->TrayIcon1DblClick();
     QTest::qWait(20);
     FMain->showMinimized();
-    tray = true;
-    FMain->TrayIcon1->AvailabilityChanged();
+    trayThere(true);
     EXPECT_TRUE(FMain->isVisible());
     EXPECT_TRUE(FMain->isMinimized());
 }
