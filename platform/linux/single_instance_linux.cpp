@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -248,11 +249,19 @@ public:
         // Read-only is enough for flock, so a lock file left by another
         // user of a shared folder can still be locked.
         const std::string path = folder + "/" + kFolderLockName;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        // Not blocking: a named pipe in its place would wait for a writer
+        // for ever, before any window could say why.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
         // The lock file is named: it may be what the user has to mend.
         if (fd < 0)
             return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path +
                    "\" cannot be opened: " + Words(errno) + ".";
+        struct stat status {};
+        if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(fd);
+            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path +
+                   "\" is not a regular file.";
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);

@@ -9,6 +9,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -270,6 +271,14 @@ TEST(SingleInstanceLinux, OneProcessAtATimeHoldsAFolder)
     ASSERT_TRUE(blocked);
     EXPECT_EQ(*blocked, "The schedule file's folder \"" + folder.Utf8() + "\" cannot be locked: \"" + lockFile +
                             "\" cannot be opened: Is a directory.");
+
+    // A named pipe would wait for a writer for ever.
+    ASSERT_EQ(std::filesystem::remove(lockFile), true);
+    ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0);
+    const auto pipe = linux_backend::CreateSingleInstance()->LockDataFolder(folder.Utf8());
+    ASSERT_TRUE(pipe);
+    EXPECT_EQ(*pipe, "The schedule file's folder \"" + folder.Utf8() + "\" cannot be locked: \"" + lockFile +
+                         "\" is not a regular file.");
 }
 
 // With no descriptor left the waiting request cannot be taken in: the guard
