@@ -11,20 +11,27 @@
 
 namespace quorvane::linux_backend {
 
+std::string HomeFolder()
+{
+    // A relative HOME would put the user's files wherever the program was
+    // started from.
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    const passwd* user = getpwuid(geteuid());
+    return user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/' ? user->pw_dir : "";
+}
+
 std::optional<std::string> ConfigHome()
 {
     // Relative values are invalid by the base-directory rules and ignored.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     if (xdg != nullptr && xdg[0] == '/')
         return std::string(xdg);
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        const passwd* user = getpwuid(getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || home[0] == '\0')
+    const std::string home = HomeFolder();
+    if (home.empty())
         return std::nullopt;
-    return std::string(home) + "/.config";
+    return home + "/.config";
 }
 
 namespace {

@@ -7,6 +7,10 @@
 // and the autostart entry.
 namespace quorvane::linux_backend {
 
+// $HOME when it is an absolute path, else the user's home folder from the
+// password database; empty when none is known.
+std::string HomeFolder();
+
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; none when
 // no home folder is known.
 std::optional<std::string> ConfigHome();

@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/linux/config_files_linux.h"
 #include "platform/linux/linux_backends.h"
 
 namespace quorvane::linux_backend {
@@ -27,15 +27,6 @@ std::string ChooseDataFolder(const DataFolderFacts& facts)
 }
 
 namespace {
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    const passwd* user = getpwuid(geteuid());
-    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
-}
 
 class LinuxDataFolder : public DataFolder {
 public:

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/contract/app_error.h"
+#include "platform/linux/config_files_linux.h"
 #include "platform/linux/linux_backends.h"
 #include "storage/settings.h"
 #include "support/temp_folder.h"
@@ -288,6 +289,12 @@ TEST_F(IniStoreTest, WithoutXdgConfigHomeTheHomeFolderIsUsed)
         EXPECT_TRUE(fs::exists(folder_.Path() / ".config" / "Ostrevant" / "Quorvane.ini"));
         fs::remove_all(folder_.Path() / ".config");
     }
+    // A relative HOME is no home: nothing goes below the current folder,
+    // the password database's home is taken instead.
+    SetConfigHome("");
+    setenv("HOME", "home", 1);
+    const auto configHome = linux_backend::ConfigHome();
+    EXPECT_TRUE(!configHome || configHome->front() == '/') << *configHome;
     setenv("HOME", savedHome.c_str(), 1);
 }
 
