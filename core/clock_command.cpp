@@ -66,11 +66,13 @@ std::optional<std::string> Refusal(const ClockRequest& request, DateTime now, bo
 }
 
 // A field of a listed line: tabs part the fields and a line ends a clock,
-// so neither stays inside one.
+// so neither stays inside one, nor a NUL, which ends a text for C and for
+// the answer's way back from a running Quorvane.
 std::string ListedField(const std::string& text)
 {
     std::string field = OneLineText(text);
     std::replace(field.begin(), field.end(), '\t', ' ');
+    std::replace(field.begin(), field.end(), '\0', ' ');
     return field;
 }
 

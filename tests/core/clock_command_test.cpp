@@ -94,10 +94,11 @@ TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
 
     EXPECT_EQ(ListClocks(table), "1\tCount timer\t0:00:05\tLock\ttwo lines\tactive\n"
                                  "2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\t\tactive\n");
-    // A tab in a comment (an editor takes one pasted) would part a field.
-    table.SetCell(Comment, 2, "before\tafter");
+    // A tab in a comment (an editor takes one pasted) would part a field,
+    // a NUL (from a damaged file) end the listing.
+    table.SetCell(Comment, 2, std::string("before\tafter\0end", 16));
     EXPECT_EQ(ListClocks(table).substr(ListClocks(table).find("\n2\t")),
-              "\n2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\tbefore after\tactive\n");
+              "\n2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\tbefore after end\tactive\n");
     EXPECT_EQ(RemoveClockNumber(table, 3).exitCode, 1);
     EXPECT_EQ(RemoveClockNumber(table, 1).exitCode, 0);
     EXPECT_EQ(table.Cell(OperationName, 1), "Shutdown");
