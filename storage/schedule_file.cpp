@@ -338,12 +338,19 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
         ThrowCannotOpen(listFileName, "Not a regular file");
 
     const std::string bytes = ReadWholeFile(path, listFileName);
+    // Counted on the bytes before any row is made: CR LF, LF and CR alone
+    // each end a line.
+    const auto breaks =
+        std::max(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+    if (static_cast<std::size_t>(breaks) > kMostScheduleLines)
+        ThrowCannotOpen(listFileName, SystemReason(EFBIG));
     // Each failure names the file, and a row's failure its line.
     std::size_t line = 0;
     try {
         LineReader reader(bytes, system_files::TextOfAnsiBytes);
         if (reader.ExpectedLines() == 0)
             return;
+
         // The image cells are checked as each row comes in; a row that
         // fails leaves the table as new.
         table.ReplaceDataRows(

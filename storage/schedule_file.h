@@ -29,6 +29,9 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
 // place, say) cannot take all the memory. A larger one cannot be opened
 // ("File too large").
 constexpr std::size_t kLargestScheduleFile = 64 * 1024 * 1024;
+// As many lines at most: every line is a row of eleven cells, so a file of
+// short or empty lines would otherwise take hundreds of times its size.
+constexpr std::size_t kMostScheduleLines = 600'000;
 
 // Resets the table to its header and blank row, then loads the file if it
 // exists. Throws AppError "File is empty", "Cannot open file \"<path>\".

@@ -428,6 +428,23 @@ TEST(ScheduleFile, FileLargerThanAnyScheduleIsRefusedUnread)
     EXPECT_EQ(fs::file_size(PathFromUtf8(file)), kLargestScheduleFile + 1);
 }
 
+// Each line is a row of eleven cells: a file of empty lines well within the
+// size bound would still take hundreds of times its size.
+TEST(ScheduleFile, FileOfMoreLinesThanAnyScheduleIsRefused)
+{
+    TempFolder folder;
+    const std::string file = ListFileNameFor(folder.Utf8());
+    WriteBytes(PathFromUtf8(file), "\xEF\xBB\xBF" + std::string(kMostScheduleLines + 1, '\n'));
+    ScheduleTable table;
+    try {
+        LoadScheduleFile(table, file);
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". " + std::strerror(EFBIG));
+    }
+    EXPECT_EQ(table.RowCount(), 2);
+}
+
 // Only a regular file is read: a pipe would block the start for ever and a
 // device would be read without end.
 TEST(ScheduleFile, WhatIsNoRegularFileIsRefusedWithoutReadingIt)
