@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <ctime>
 
 #include "editor_fixture.h"
 #include "platform/contract/app_error.h"
@@ -145,6 +147,35 @@ TEST_F(ClockEditorTest, EditShowsTheRowsValues)
     EXPECT_EQ(editor_.CheckDays->Text(), "Monday,Friday");
     EXPECT_EQ(editor_.CheckDays->Ticked(), (std::array<bool, 7>{true, false, false, false, true, false, false}));
     EXPECT_TRUE(editor_.CheckDays->isEnabled());
+}
+
+// The picker's values are wall-clock times whatever the computer's zone:
+// a zone whose old offset falls within the zero date must not clamp them.
+TEST_F(ClockEditorTest, DailyTimeStaysAsItIsInAnyTimeZone)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    LoadRows({{"1", "Daily<P align=\"center\"></P>", "Each Monday at 07:30:00", "", "5", "11", "1", "Restart",
+               "07:30:00", "Monday", "0"}});
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Kolkata", "UTC"}) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        editor_.PrepareEdit(1);
+        EXPECT_EQ(ToMilliseconds(editor_.PickerValue()), ToMilliseconds(EncodeTime(7, 30, 0, 0)));
+        editor_.DTClock->setTime(QTime(21, 15, 0));
+        EXPECT_EQ(ToMilliseconds(editor_.PickerValue()), ToMilliseconds(EncodeTime(21, 15, 0, 0)));
+        // Once and back keeps the time.
+        editor_.COccurrence->setCurrentIndex(0);
+        editor_.COccurrenceChange();
+        ChooseDaily();
+        EXPECT_EQ(ToMilliseconds(editor_.PickerValue()), ToMilliseconds(EncodeTime(21, 15, 0, 0)));
+    }
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(ClockEditorTest, EditOfAnInactiveDailyClockKeepsItsWeekdaysDisabled)
