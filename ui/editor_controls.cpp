@@ -269,6 +269,17 @@ bool CheckListEdit::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
+    // A popup closes when the user clicks elsewhere; the list view takes
+    // such presses for itself and would stay open.
+    if (watched == list_ && event->type() == QEvent::MouseButtonPress &&
+        !list_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        // A press on the field's own arrow only closes the list, as it
+        // does for other drop-down lists, rather than opening it again.
+        const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        list_->setAttribute(Qt::WA_NoMouseReplay, rect().contains(mapFromGlobal(global)));
+        hidePopup();
+        return true;
+    }
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4) {

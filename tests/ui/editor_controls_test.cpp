@@ -122,6 +122,13 @@ TEST(CheckListEditTest, ClicksInTheListTickAndTypedTextIsKept)
     EXPECT_EQ(days.Text(), "Tuesday,Sunday");
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(list->isVisible());
+
+    // A click elsewhere closes the list, as other drop-down lists close.
+    days.showPopup();
+    ASSERT_TRUE(list->isVisible());
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(-30, list->height() / 2));
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(days.Text(), "Tuesday,Sunday");
 }
 
 TEST(PickerFormatTest, RegionalPatternsBecomeDisplayFormats)
