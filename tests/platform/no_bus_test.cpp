@@ -28,11 +28,12 @@ TEST(NoBusTest, EverythingAnswersQuietlyWithoutAnyBus)
         const char* operation;
         const char* reason;
     };
-    for (const Case c : {Case{"Shutdown", "shutting down is not allowed on this computer"},
+    // No logind to ask is the reason for all four of its operations.
+    for (const Case c : {Case{"Shutdown", "the system's power service (logind) is not available"},
                          Case{"Restart", "the system's power service (logind) is not available"},
                          Case{"Log off", "the system's power service (logind) is not available"},
                          Case{"Lock", "no screen locker answered"},
-                         Case{"Hibernate", "hibernation is not allowed on this computer"}}) {
+                         Case{"Hibernate", "the system's power service (logind) is not available"}}) {
         std::vector<PowerOutcome> outcomes;
         ExecuteOperation(c.operation, *power, [&](const PowerOutcome& o) { outcomes.push_back(o); });
         ASSERT_EQ(outcomes.size(), 1u) << c.operation;
