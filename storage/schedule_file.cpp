@@ -439,14 +439,10 @@ void SaveOperationsList(const ScheduleTable& table, const std::string& listFileN
 
 void SaveOperationsList(const ScheduleTable& table, const std::string& listFileName, SaveFileWriter& writer)
 {
-    fs::path target = PathFromUtf8(listFileName);
+    // Replace what a link points at, not the link, also where the file it
+    // names is yet to be made.
+    const fs::path target = system_files::LinkTarget(PathFromUtf8(listFileName));
     std::error_code ec;
-    // Replace what a link points at, not the link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        fs::path resolved = fs::weakly_canonical(target, ec);
-        if (!ec)
-            target = std::move(resolved);
-    }
     const fs::path temporary = TemporaryPathBeside(target);
 
     std::string reason;

@@ -18,6 +18,11 @@ bool FlushToDisk(const std::filesystem::path& file, std::string& reason);
 // failed or may not survive a crash.
 bool ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to, std::string& reason);
 
+// The file a path names once symbolic links are followed, also a link
+// whose target does not exist (yet): a write replaces the file the user
+// linked to, and the link stays. The path itself when it is no link.
+std::filesystem::path LinkTarget(const std::filesystem::path& path);
+
 // The UTF-8 text of bytes in the system's ANSI code page. Linux has no such
 // code page: there the bytes are UTF-8 when they are valid UTF-8, else
 // Windows-1252.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/contract/app_error.h"
+#include "platform/contract/system_files.h"
 #include "platform/linux/config_files_linux.h"
 #include "platform/linux/linux_backends.h"
 
@@ -435,24 +436,7 @@ private:
     bool Store(const std::string& path, const Document& doc, Durability durability = Durability::Synced)
     {
         cache_.reset();
-        return WriteFileAtomically(LinkTarget(path), doc.Text(), S_IRUSR | S_IWUSR, durability);
-    }
-
-    // A link, also a dangling one, is written through: the file it names
-    // is replaced, the link stays.
-    static std::string LinkTarget(std::string path)
-    {
-        for (int hops = 0; hops < 40; ++hops) {
-            std::error_code ec;
-            if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
-                break;
-            const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
-            if (ec)
-                break;
-            path =
-                target.is_absolute() ? target.string() : (std::filesystem::path(path).parent_path() / target).string();
-        }
-        return path;
+        return WriteFileAtomically(system_files::LinkTarget(path).string(), doc.Text(), S_IRUSR | S_IWUSR, durability);
     }
 
     void Write(const std::string& key, const std::string& name, const std::string& data)

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "platform/contract/app_error.h"
+#include "platform/contract/system_files.h"
 #include "platform/linux/config_files_linux.h"
 #include "platform/linux/linux_backends.h"
 
@@ -90,7 +91,10 @@ public:
                                     "\n"
                                     "Terminal=false\n"
                                     "X-GNOME-Autostart-enabled=true\n";
-        if (!WriteFileAtomically(*EntryPath(), content, S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH))
+        // A linked entry (kept with the user's other settings, say) is
+        // written through its link.
+        if (!WriteFileAtomically(system_files::LinkTarget(*EntryPath()).string(), content,
+                                 S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH))
             throw AppError(std::string("Failed to set data for '") + kEntryName + "'");
     }
 

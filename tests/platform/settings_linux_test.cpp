@@ -434,6 +434,18 @@ TEST_F(AutostartTest, PresentMeansOnAndUntickRemovesIt)
     EXPECT_FALSE(ReadOptions(*store_, *logon_).startWithWindows);
 }
 
+TEST_F(AutostartTest, ALinkedEntryIsWrittenThroughItsLink)
+{
+    fs::create_directories(EntryPath().parent_path());
+    fs::create_directories(folder_.Path() / "dotfiles");
+    fs::create_symlink("../dotfiles/Quorvane.desktop", EntryPath()); // dangling until written
+    logon_->Register("/opt/q/quorvane");
+    EXPECT_TRUE(fs::is_symlink(EntryPath()));
+    EXPECT_THAT(ExecArguments(ReadBytes(folder_.Path() / "dotfiles" / "Quorvane.desktop")),
+                ElementsAre("/opt/q/quorvane", "/auto"));
+    EXPECT_TRUE(logon_->IsRegistered());
+}
+
 TEST_F(AutostartTest, FolderThatCannotBeMadeIsSkippedAndAFailedWriteReported)
 {
     WriteBytes(folder_.Path() / "autostart", "a file");

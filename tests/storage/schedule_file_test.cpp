@@ -712,6 +712,20 @@ TEST(ScheduleFile, SaveThroughALinkReplacesTheLinkedFile)
     SaveOperationsList(table, file);
     EXPECT_TRUE(fs::is_symlink(PathFromUtf8(file)));
     EXPECT_EQ(ReadBytes(folder.Path() / "real" / "schedule"), Fixture("blank_row.list"));
+
+    // A link whose file is yet to be made (a relative one here) stays a
+    // link, and the file is made where it points.
+    fs::remove(PathFromUtf8(file));
+    fs::create_symlink(fs::path("real") / "new", PathFromUtf8(file));
+    SaveOperationsList(table, file);
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(file)));
+    EXPECT_EQ(ReadBytes(folder.Path() / "real" / "new"), Fixture("blank_row.list"));
+
+    // Its folder missing (a stick not plugged in): refused, the link kept.
+    fs::remove(PathFromUtf8(file));
+    fs::create_symlink(folder.Path() / "stick" / "ops.list", PathFromUtf8(file));
+    EXPECT_THROW(SaveOperationsList(table, file), AppError);
+    EXPECT_TRUE(fs::is_symlink(PathFromUtf8(file)));
 }
 
 } // namespace
