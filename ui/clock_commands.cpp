@@ -190,8 +190,13 @@ Parsed Parse(const QStringList& arguments)
 // pipe reading the command ends with the command.
 bool StartHidden(const std::string& program)
 {
+    // A folder name that is no text in the locale's encoding would be
+    // started as another, missing, path.
+    const QString name = QFile::decodeName(QByteArray::fromStdString(program));
+    if (QFile::encodeName(name).toStdString() != program)
+        return false;
     QProcess process;
-    process.setProgram(QFile::decodeName(QByteArray::fromStdString(program)));
+    process.setProgram(name);
     process.setArguments({QStringLiteral("/auto")});
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
@@ -367,8 +372,10 @@ int RunClockCommand(int argc, char** argv)
             }
             const std::string program = context.executablePath;
             platform.reset(); // lets go of the guard and the folder for the new instance
-            if (startHidden && !StartHidden(program))
-                answer.err += "Quorvane could not be started to run the clock.";
+            if (startHidden && !StartHidden(program)) {
+                answer.err += "Quorvane could not be started to run the clock; it runs when Quorvane next starts.";
+                answer.exitCode = 1;
+            }
         }
     } catch (const std::exception& e) {
         answer = {1, {}, e.what()};

@@ -20,4 +20,12 @@ if grep -q Lock "$APP/operations.list"; then
   echo "FAIL: the fired counter is still in the file" >&2
   exit 1
 fi
+# A clock command cannot start Quorvane by a path that no text names: it
+# keeps the clock, says so and ends with 1 instead of claiming success.
+RC=0
+"$APP/quorvane" --lock --in 20m >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
+[[ $RC == 1 ]] || { echo "FAIL: the clock command ended with $RC" >&2; cat "$WORK/cmd.out" "$WORK/cmd.err" >&2; exit 1; }
+grep -q "could not be started to run the clock; it runs when Quorvane next starts" "$WORK/cmd.err" ||
+  { echo "FAIL: not told:" >&2; cat "$WORK/cmd.err" >&2; exit 1; }
+grep -q ',Lock,00:20:00,' "$APP/operations.list" || { echo "FAIL: the clock was not kept" >&2; exit 1; }
 echo PASS
