@@ -350,7 +350,6 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
         LineReader reader(bytes, system_files::TextOfAnsiBytes);
         if (reader.ExpectedLines() == 0)
             return;
-
         // The image cells are checked as each row comes in; a row that
         // fails leaves the table as new.
         table.ReplaceDataRows(
