@@ -402,6 +402,7 @@ void TFMain::MenuItem3Click()
 
 void TFMain::TrayIcon1DblClick()
 {
+    TrayIcon1->WindowRestored();
     if (isMinimized())
         showNormal();
     else

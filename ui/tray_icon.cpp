@@ -1,7 +1,6 @@
 #include "ui/tray_icon.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QMenu>
 #include <QWidget>
 #include <algorithm>
@@ -38,7 +37,6 @@ TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
     });
     // A balloon clicked away is read: the next notice shows alone.
     connect(this, &QSystemTrayIcon::messageClicked, this, [this] { balloonEnds_ = QDeadlineTimer(); });
-    window.installEventFilter(this);
 }
 
 TrayIcon::~TrayIcon() = default;
@@ -77,13 +75,7 @@ void TrayIcon::MinimizeForWantOfTray()
     minimizedForWantOfTray_ = true;
 }
 
-bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
-{
-    // Restored by the user, the window is theirs to place.
-    if (watched == window_ && event->type() == QEvent::WindowStateChange && !window_->isMinimized())
-        minimizedForWantOfTray_ = false;
-    return QSystemTrayIcon::eventFilter(watched, event);
-}
+void TrayIcon::WindowRestored() { minimizedForWantOfTray_ = false; }
 
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)
 {

@@ -52,6 +52,11 @@ public:
     // The texts of the balloon last shown, oldest first.
     const QStringList& BalloonTexts() const { return balloonTexts_; }
 
+    // The window was brought back on the user's request: theirs to place
+    // from now on. The state changes the window system reports cannot tell
+    // a user's restore from its own late report of the first showing.
+    void WindowRestored();
+
     // Hides the window, or minimizes it where it could not be found again;
     // true when it was hidden.
     bool HideWindow();
@@ -75,7 +80,6 @@ signals:
     void ShowWindowAsked();
 
 private:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void MinimizeForWantOfTray();
 
     QPointer<QWidget> window_;
