@@ -30,9 +30,15 @@ for ((i = 0; i < 25; i++)); do
 done
 cp "$QUORVANE_EXE" quorvane
 
+# The clock is kept; Quorvane cannot be started again by a path that long,
+# which the command says, ending with 1.
 RC=0
 ./quorvane --lock --in 20m --comment deep >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
-[[ $RC == 0 ]] || { echo "FAIL: the clock command ended with $RC" >&2; cat "$WORK/stderr" >&2; exit 1; }
+if [[ $RC != 0 ]] && ! grep -q "it runs when Quorvane next starts" "$WORK/stderr"; then
+  echo "FAIL: the clock command ended with $RC" >&2
+  cat "$WORK/stderr" >&2
+  exit 1
+fi
 in_root && { echo "FAIL: the schedule went to the root folder" >&2; exit 1; }
 grep -q $'\tdeep\t' <(./quorvane --list) || { echo "FAIL: the clock is not listed" >&2; exit 1; }
 grep -q ',deep,' "$WORK/data/Ostrevant/Quorvane/operations.list" || {
