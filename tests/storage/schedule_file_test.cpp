@@ -1,5 +1,6 @@
 #include "storage/schedule_file.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <random>
 #include <sstream>
@@ -407,42 +409,39 @@ TEST(ScheduleFile, FileThatCannotBeOpened)
     }
 }
 
-// A huge file (a log linked in the schedule's place, say) is refused before
-// it is read, so that it cannot take all the memory, and is left as it is.
-TEST(ScheduleFile, FileLargerThanAnyScheduleIsRefusedUnread)
+// A file larger than any schedule (a log linked in its place, say), or of
+// more lines than any (each line is a row of eleven cells, so empty lines
+// would take hundreds of times their size), is refused before a row is
+// made, and is left as it is.
+TEST(ScheduleFile, FileBeyondAnyScheduleIsRefusedAndLeftAsItIs)
 {
-    TempFolder folder;
-    const std::string file = ListFileNameFor(folder.Utf8());
-    WriteBytes(PathFromUtf8(file), Fixture("worked_examples.list"));
-    fs::resize_file(PathFromUtf8(file), kLargestScheduleFile + 1); // sparse: no disk taken
-    ScheduleTable table;
-    table.ReplaceDataRows(WorkedExampleRows());
-    try {
-        LoadScheduleFile(table, file);
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". " + std::strerror(EFBIG));
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases = {
+        {"larger",
+         [](const fs::path& path) {
+             WriteBytes(path, Fixture("worked_examples.list"));
+             fs::resize_file(path, kLargestScheduleFile + 1); // sparse: no disk taken
+         }},
+        {"more lines",
+         [](const fs::path& path) { WriteBytes(path, "\xEF\xBB\xBF" + std::string(kMostScheduleLines + 1, '\n')); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        const std::string file = ListFileNameFor(folder.Utf8());
+        make(PathFromUtf8(file));
+        const auto size = fs::file_size(PathFromUtf8(file));
+        ScheduleTable table;
+        table.ReplaceDataRows(WorkedExampleRows());
+        try {
+            LoadScheduleFile(table, file);
+            FAIL() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". " + std::strerror(EFBIG));
+        }
+        EXPECT_EQ(table.RowCount(), 2);
+        EXPECT_EQ(RowOf(table, 1), RowCells{});
+        EXPECT_EQ(fs::file_size(PathFromUtf8(file)), size);
     }
-    EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(RowOf(table, 1), RowCells{});
-    EXPECT_EQ(fs::file_size(PathFromUtf8(file)), kLargestScheduleFile + 1);
-}
-
-// Each line is a row of eleven cells: a file of empty lines well within the
-// size bound would still take hundreds of times its size.
-TEST(ScheduleFile, FileOfMoreLinesThanAnyScheduleIsRefused)
-{
-    TempFolder folder;
-    const std::string file = ListFileNameFor(folder.Utf8());
-    WriteBytes(PathFromUtf8(file), "\xEF\xBB\xBF" + std::string(kMostScheduleLines + 1, '\n'));
-    ScheduleTable table;
-    try {
-        LoadScheduleFile(table, file);
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot open file \"" + file + "\". " + std::strerror(EFBIG));
-    }
-    EXPECT_EQ(table.RowCount(), 2);
 }
 
 // Only a regular file is read: a pipe would block the start for ever and a
