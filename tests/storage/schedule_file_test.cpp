@@ -1,6 +1,5 @@
 #include "storage/schedule_file.h"
 
-#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
