@@ -61,10 +61,10 @@ struct SchedulerServices {
     // time cannot be read, so the user must be told it will not fire.
     std::function<void()> idleTimeUnavailable;
     // Tells the user something in plain words, without waiting for them: a
-    // clock that cannot be read (once per clock), readings that failed (once
-    // per run), battery clocks on a computer whose battery level cannot be
-    // read (once per run), a clock missed while the computer slept, an operation that
-    // the system refused. May be called after the tick, when an operation's
+    // clock that cannot be read (once per clock), readings that failed and
+    // a battery level that cannot be read (once per run each), a once clock
+    // that passed before the start, a clock missed while the computer
+    // slept, an operation that the system refused. May be called after the tick, when an operation's
     // outcome comes later. May be empty.
     std::function<void(const std::string& message)> notice;
 };

@@ -119,10 +119,10 @@ void TFClock::SetPickerValue(DateTime value) { SetPicker(ToPickerValue(value)); 
 void TFClock::SetPicker(const QDateTime& value)
 {
     // A time-only picker pins its date range to the date it holds; lift the
-    // pin so that any value can be set, then pin the new date again.
-    // Qt's own bounds, given as UTC values as the picker's are: the
-    // date-only forms take the computer's zone, whose offset in 1899 (the
-    // zero date a daily clock's time stands on) would clamp the time.
+    // pin (to Qt's own bounds) so that any value can be set, then pin the
+    // new date again. Every bound is a UTC value, as the picker's values
+    // are: Qt's date-only forms take the computer's zone, whose offset in
+    // 1899 (the zero date a daily clock's time stands on) would clamp it.
     DTClock->setDateTimeRange(QDateTime(QDate(1752, 9, 14), QTime(0, 0), Qt::UTC),
                               QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::UTC));
     DTClock->setDateTime(value);

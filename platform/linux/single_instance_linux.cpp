@@ -249,26 +249,26 @@ public:
         // Read-only is enough for flock, so a lock file left by another
         // user of a shared folder can still be locked.
         const std::string path = folder + "/" + kFolderLockName;
+        // The lock file is named: it may be what the user has to mend.
+        const auto cannotLock = [&](const std::string& why) {
+            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path + "\"" + why + ".";
+        };
         // Not blocking: a named pipe in its place would wait for a writer
         // for ever, before any window could say why.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-        // The lock file is named: it may be what the user has to mend.
         if (fd < 0)
-            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path +
-                   "\" cannot be opened: " + Words(errno) + ".";
+            return cannotLock(" cannot be opened: " + Words(errno));
         struct stat status {};
         if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             ::close(fd);
-            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path +
-                   "\" is not a regular file.";
+            return cannotLock(" is not a regular file");
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             if (error == EWOULDBLOCK)
                 return "Another Quorvane is already using the schedule file in \"" + folder + "\".";
-            return "The schedule file's folder \"" + folder + "\" cannot be locked: \"" + path + "\": " + Words(error) +
-                   ".";
+            return cannotLock(": " + Words(error));
         }
         if (folderLock_ >= 0)
             ::close(folderLock_);
