@@ -64,8 +64,8 @@ struct SchedulerServices {
     // clock that cannot be read (once per clock), readings that failed and
     // a battery level that cannot be read (once per run each), a once clock
     // that passed before the start, a clock missed while the computer
-    // slept, an operation that the system refused. May be called after the tick, when an operation's
-    // outcome comes later. May be empty.
+    // slept, an operation that the system refused. May be called after the
+    // tick, when an operation's outcome comes later. May be empty.
     std::function<void(const std::string& message)> notice;
 };
 
