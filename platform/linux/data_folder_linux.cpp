@@ -12,9 +12,33 @@
 
 namespace quorvane::linux_backend {
 
+namespace {
+
+bool IsSystemProgramFolder(const std::string& folder)
+{
+    for (const std::string prefix : {"/usr", "/bin", "/sbin", "/lib", "/lib64", "/libexec"})
+        if (folder.compare(0, prefix.size(), prefix) == 0 &&
+            (folder.size() == prefix.size() || folder[prefix.size()] == '/'))
+            return true;
+    return false;
+}
+
+bool IsProgramsFolder(const std::string& folder)
+{
+    const std::string name = folder.substr(folder.rfind('/') + 1);
+    return name == "bin" || name == "sbin";
+}
+
+} // namespace
+
 std::string ChooseDataFolder(const DataFolderFacts& facts)
 {
-    if (facts.executableFolderKnown && (facts.executableFolderWritable || facts.holdsScheduleFile))
+    const bool ownFile = facts.holdsScheduleFile && !facts.scheduleFileOfAnotherUser;
+    const bool besideExecutable =
+        facts.executableFolderKnown && !IsSystemProgramFolder(facts.executableFolder) &&
+        !facts.scheduleFileOfAnotherUser &&
+        (ownFile || (facts.executableFolderWritable && !IsProgramsFolder(facts.executableFolder)));
+    if (besideExecutable)
         return facts.executableFolder;
     std::string base = facts.dataHome;
     if (base.empty() && !facts.home.empty())
@@ -62,6 +86,7 @@ public:
         facts.executableFolderWritable = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
                                          ::faccessat(AT_FDCWD, folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;
         facts.holdsScheduleFile = ::lstat((executableFolder + "/operations.list").c_str(), &info) == 0;
+        facts.scheduleFileOfAnotherUser = facts.holdsScheduleFile && info.st_uid != ::geteuid();
         const char* dataHome = std::getenv("XDG_DATA_HOME");
         if (dataHome != nullptr && dataHome[0] == '/')
             facts.dataHome = dataHome;
