@@ -1,7 +1,6 @@
 #include "ui/clock_commands.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -10,6 +9,7 @@
 #include <optional>
 
 #include "core/date_time_values.h"
+#include "platform/contract/desktop_session.h"
 #include "platform/contract/platform.h"
 #include "storage/schedule_file.h"
 #include "ui/app_context.h"
@@ -187,14 +187,21 @@ Parsed Parse(const QStringList& arguments)
 }
 
 // The new instance keeps none of the command's output channels, so that a
-// pipe reading the command ends with the command.
-bool StartHidden(const std::string& program)
+// pipe reading the command ends with the command. Why it could not be
+// started, in words; none when it was.
+std::optional<std::string> StartHidden(const std::string& program)
 {
-    // A folder name that is no text in the locale's encoding would be
-    // started as another, missing, path.
-    const QString name = QFile::decodeName(QByteArray::fromStdString(program));
-    if (QFile::encodeName(name).toStdString() != program)
-        return false;
+    constexpr const char* kNotStarted =
+        "Quorvane could not be started to run the clock; it runs when Quorvane next starts.";
+    // Without a desktop the new instance would end at once.
+    if (!DesktopReachable())
+        return "No desktop can be reached from here, so " + std::string(kNotStarted);
+    // The platform's paths are UTF-8 on Windows and the file system's bytes
+    // elsewhere, which Qt names files in as UTF-8: a folder name that is no
+    // UTF-8 would be started as another, missing, path.
+    const QString name = QString::fromUtf8(program);
+    if (name.toUtf8().toStdString() != program)
+        return std::string(kNotStarted);
     QProcess process;
     process.setProgram(name);
     process.setArguments({QStringLiteral("/auto")});
@@ -204,7 +211,9 @@ bool StartHidden(const std::string& program)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kStartedForClocksVariable), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    return process.startDetached();
+    if (!process.startDetached())
+        return std::string(kNotStarted);
+    return std::nullopt;
 }
 
 void Print(std::FILE* stream, const std::string& text)
@@ -372,10 +381,11 @@ int RunClockCommand(int argc, char** argv)
             }
             const std::string program = context.executablePath;
             platform.reset(); // lets go of the guard and the folder for the new instance
-            if (startHidden && !StartHidden(program)) {
-                answer.err += "Quorvane could not be started to run the clock; it runs when Quorvane next starts.";
-                answer.exitCode = 1;
-            }
+            if (startHidden)
+                if (const auto notStarted = StartHidden(program)) {
+                    answer.err += *notStarted;
+                    answer.exitCode = 1;
+                }
         }
     } catch (const std::exception& e) {
         answer = {1, {}, e.what()};

@@ -76,4 +76,15 @@ grep "^message" "$SIM/calls.log" && fail "an instance started for the clocks sho
 [[ $(pgrep -c -f -x "$APP/quorvane /auto") == 1 ]] || fail "not one hidden instance"
 [[ $(grep -c ",Lock," "$APP/operations.list") == 3 ]] || fail "not all three clocks in the file"
 kill -TERM "$(pgrep -f -x "$APP/quorvane /auto")"
+
+# None running and no desktop to start one on (a shell over ssh, cron): the
+# clock is kept for the next start, and the command says so, ending with 1.
+for ((i = 0; i < 100; i++)); do pgrep -f -x "$APP/quorvane /auto" >/dev/null || break; sleep 0.1; done
+RC=0
+env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$APP/quorvane" --shutdown --in 1h --comment nodesk \
+  >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
+[[ $RC == 1 ]] && grep -q "^No desktop can be reached" "$WORK/cmd.err" || fail "a command without a desktop"
+grep -q ",nodesk," "$APP/operations.list" || fail "the clock without a desktop is not kept"
+sleep 1
+pgrep -f -x "$APP/quorvane /auto" && fail "an instance was started without a desktop"
 echo PASS
