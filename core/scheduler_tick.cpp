@@ -357,6 +357,12 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     // warning window (after its time, or on a day it does not run), so its
     // warning comes once on every day it fires, even after missed seconds.
     const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
+    // Typed into the editor's list or the file, names such as "Mon" match
+    // no day, and the clock would never run.
+    if (weekdays == 0) {
+        tick.Unreadable(table_, row, QuotedValue(table_.Cell(Days, row)) + " names no weekday");
+        return row + 1;
+    }
     const bool today = ListsWeekday(weekdays, tick.now);
     if (!today) {
         SetFlag(row, tick, "0");

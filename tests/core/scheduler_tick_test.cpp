@@ -538,12 +538,14 @@ TEST_F(SchedulerTick, UnreadableClocksArePassedByAndToldOnce)
     Counter("soon", "Lock");
     Add(ClockKind::Counter, "Count timer", "00:00:01", "Lock", "", "yes");
     Counter("00:10:00", "Log off", "1", "1");
+    Daily("09:00:01", "Mon,Tue", "Lock"); // typed short names match no day
     auto before = Rows();
     for (int s = 0; s < 3; ++s)
         EXPECT_NO_THROW(Tick(At(kMonday, 9, 0, s)));
 
-    ASSERT_EQ(notices.size(), 6u);
+    ASSERT_EQ(notices.size(), 7u);
     EXPECT_EQ(notices[4], "The clock in row 5 cannot be read and will not run: 'soon' is not a valid time");
+    EXPECT_EQ(notices[6], "The clock in row 8 cannot be read and will not run: 'Mon,Tue' names no weekday");
     EXPECT_TRUE(power.calls.empty());
     // Only the readable counter moved.
     before[6][Schedule] = before[6][TriggerValue] = "00:09:57";
