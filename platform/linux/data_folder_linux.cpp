@@ -33,11 +33,9 @@ bool IsProgramsFolder(const std::string& folder)
 
 std::string ChooseDataFolder(const DataFolderFacts& facts)
 {
-    const bool ownFile = facts.holdsScheduleFile && !facts.scheduleFileOfAnotherUser;
     const bool besideExecutable =
         facts.executableFolderKnown && !IsSystemProgramFolder(facts.executableFolder) &&
-        !facts.scheduleFileOfAnotherUser &&
-        (ownFile || (facts.executableFolderWritable && !IsProgramsFolder(facts.executableFolder)));
+        (facts.holdsScheduleFile || (facts.executableFolderWritable && !IsProgramsFolder(facts.executableFolder)));
     if (besideExecutable)
         return facts.executableFolder;
     std::string base = facts.dataHome;
@@ -86,7 +84,6 @@ public:
         facts.executableFolderWritable = ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
                                          ::faccessat(AT_FDCWD, folder.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;
         facts.holdsScheduleFile = ::lstat((executableFolder + "/operations.list").c_str(), &info) == 0;
-        facts.scheduleFileOfAnotherUser = facts.holdsScheduleFile && info.st_uid != ::geteuid();
         const char* dataHome = std::getenv("XDG_DATA_HOME");
         if (dataHome != nullptr && dataHome[0] == '/')
             facts.dataHome = dataHome;

@@ -14,19 +14,17 @@ struct DataFolderFacts {
     // False when the system could not name the executable (a path longer
     // than it names): its folder is then no folder of the program's.
     bool executableFolderKnown = true;
-    // The schedule file beside the executable belongs to another user.
-    bool scheduleFileOfAnotherUser = false;
 };
 
-// Beside the executable when that folder already holds the user's own
-// schedule file, or is writable and no folder of installed programs (a
+// Beside the executable when that folder already holds the schedule
+// file, or is writable and no folder of installed programs (a
 // portable copy); otherwise the user's data folder
 // <data home>/Ostrevant/Quorvane, the data home being ~/.local/share when
 // $XDG_DATA_HOME is not set, and also when the executable's folder is not
 // known. A program under /usr, /bin or /sbin is installed for every user
 // even where the user (root) may write there, and a bin folder (such as
-// ~/.local/bin) holds programs, not their data. A schedule file of another
-// user is never this user's. Without any home the executable's folder.
+// ~/.local/bin) holds programs, not their data. Without any home the
+// executable's folder.
 std::string ChooseDataFolder(const DataFolderFacts& facts);
 
 } // namespace quorvane::linux_backend

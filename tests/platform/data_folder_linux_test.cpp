@@ -1,5 +1,4 @@
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,31 +35,9 @@ TEST(DataFolderLinux, ChoosesBesideTheExecutableOrTheUsersDataFolder)
          {"/home/u/.local/bin", true, false, "/data", "/home/u"},
          "/data/Ostrevant/Quorvane"},
         {"a bin folder with the user's file", {"/home/u/bin", true, true, "/data", "/home/u"}, "/home/u/bin"},
-        {"another user's file", {"/opt/q", true, true, "/data", "/home/u", true, true}, "/data/Ostrevant/Quorvane"},
-        {"another user's file, read-only",
-         {"/opt/q", false, true, "/data", "/home/u", true, true},
-         "/data/Ostrevant/Quorvane"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseDataFolder(c.facts), c.expected) << c.what;
-}
-
-TEST(DataFolderLinux, AnotherUsersScheduleFileIsLeftToThem)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
-    quorvane::testing_support::TempFolder scratch;
-    const std::string program = scratch.Utf8() + "/program";
-    std::filesystem::create_directory(program);
-    const std::string list = program + "/operations.list";
-    {
-        std::ofstream(list) << "x\n";
-    }
-    ASSERT_EQ(::chown(list.c_str(), 65534, 65534), 0);
-    setenv("XDG_DATA_HOME", (scratch.Utf8() + "/data").c_str(), 1);
-    EXPECT_EQ(CreateDataFolder()->ScheduleFolder(program), scratch.Utf8() + "/data/Ostrevant/Quorvane");
-    ASSERT_EQ(::chown(list.c_str(), 0, 0), 0);
-    EXPECT_EQ(CreateDataFolder()->ScheduleFolder(program), program);
 }
 
 TEST(DataFolderLinux, TheExecutablesFolderKeepsItsBytes)
