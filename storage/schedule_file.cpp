@@ -351,12 +351,17 @@ void LoadScheduleFile(ScheduleTable& table, const std::string& listFileName)
         if (reader.ExpectedLines() == 0)
             return;
         // The image cells are checked as each row comes in; a row that
-        // fails leaves the table as new.
+        // fails leaves the table as new. Empty lines (a hand edit) would be
+        // blank rows between the clocks, which no one could select to
+        // delete: they are passed over, and a file of them alone gives the
+        // one blank row of a table without clocks.
         table.ReplaceDataRows(
             [&](RowCells& cells) {
-                if (!reader.Next(cells))
-                    return false;
-                ++line;
+                do {
+                    if (!reader.Next(cells))
+                        return false;
+                    ++line;
+                } while (std::all_of(cells.begin(), cells.end(), [](const std::string& c) { return c.empty(); }));
                 if (!cells[OperationImage].empty()) {
                     StrToInt(cells[OperationImage]);
                     StrToInt(cells[ActiveImage]);

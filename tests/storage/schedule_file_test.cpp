@@ -300,6 +300,26 @@ TEST(ScheduleFile, ShortLinesLeaveTheRemainingCellsEmpty)
     EXPECT_FALSE(table.Image(OperationImage, 1).has_value());
 }
 
+// Empty lines of a hand edit would be rows that are neither clocks nor the
+// one blank row, beyond the user's reach: they are passed over.
+TEST(ScheduleFile, EmptyLinesBetweenClocksBecomeNoRows)
+{
+    TempFolder folder;
+    const std::string file = ListFileNameFor(folder.Utf8());
+    ScheduleTable table;
+    WriteBytes(PathFromUtf8(file), kMark + "\r\n0,Once,x,,1\r\n\r\n\"\",\"\",\"\"\r\n1,Daily,y,,1\r\n\r\n");
+    LoadScheduleFile(table, file);
+    ASSERT_EQ(table.RowCount(), 3);
+    EXPECT_EQ(table.Cell(Occurrence, 1), "Once");
+    EXPECT_EQ(table.Cell(Occurrence, 2), "Daily");
+    EXPECT_EQ(table.Image(OperationImage, 2), 1);
+
+    WriteBytes(PathFromUtf8(file), kMark + "\r\n\r\n" + std::string(10, ',') + "\r\n");
+    LoadScheduleFile(table, file);
+    EXPECT_EQ(table.RowCount(), 2);
+    EXPECT_EQ(RowOf(table, 1), RowCells{});
+}
+
 // Extra fields are read past; no line is written with more than eleven,
 // and a clock written into a row that once had them does not take them on.
 TEST(ScheduleFile, FieldsBeyondTheEleventhAreReadButNeverWritten)
