@@ -18,4 +18,9 @@ public:
     virtual std::optional<PowerStatus> Read() = 0;
 };
 
+// A reading that gives a real battery level, or the mains; none when it
+// cannot tell which (line status unknown, level unknown on battery), so
+// that the caller counts the status as unavailable.
+std::optional<PowerStatus> TrustedBatteryReading(const PowerStatus& status);
+
 } // namespace quorvane

@@ -16,10 +16,8 @@ namespace quorvane::linux_backend {
 class BusLink;
 class UPowerWatch;
 
-// A reading that gives a real battery level, or the mains; none when it
-// cannot tell which (line status unknown, level unknown on battery), so
-// that the caller counts the status as unavailable.
-std::optional<PowerStatus> TrustedBatteryReading(const PowerStatus& status);
+// Shared with the other systems' readings.
+using quorvane::TrustedBatteryReading;
 
 // The battery figures of UPower's display device (its properties) and
 // UPower's OnBattery (none when it could not be read); none when they give

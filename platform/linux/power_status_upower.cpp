@@ -27,15 +27,6 @@ std::uint8_t LineFromState(uint state)
 
 } // namespace
 
-std::optional<PowerStatus> TrustedBatteryReading(const PowerStatus& status)
-{
-    if (status.acLineStatus == 1)
-        return status;
-    if (status.acLineStatus == PowerStatus::kUnknown || status.batteryLifePercent == PowerStatus::kUnknown)
-        return std::nullopt;
-    return status;
-}
-
 std::optional<PowerStatus> UPowerReading(const QVariantMap& displayDevice, std::optional<bool> onBattery)
 {
     if (!displayDevice.value(QStringLiteral("IsPresent")).toBool())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <windows.h>
@@ -71,6 +72,10 @@ InstanceObjectNames InstanceNamesOf(const std::string& name, const UserSid& user
 // Milliseconds between two GetTickCount readings, modulo 2^32 and taken as
 // signed, so that the counter's wrap after 49.7 days does not matter.
 std::int32_t TickDifference(DWORD now, DWORD earlier);
+
+// What GetSystemPowerStatus said, as a reading of the battery: none when
+// the computer has no battery, or when it gives no real battery level.
+std::optional<PowerStatus> PowerReadingOf(const SYSTEM_POWER_STATUS& status);
 
 // A date or time picture of the locale ("d/M/yyyy", "h:mm:ss tt",
 // "HH' h 'mm") in the pattern letters of RegionalFormat.

@@ -83,18 +83,52 @@ TEST(WindowsIdleTime, RealReadingIsTheSpanSinceTheLastInput)
     EXPECT_LE(*idle, TickDifference(after, last.dwTime));
 }
 
+std::string Text(const std::optional<PowerStatus>& status)
+{
+    if (!status)
+        return "unavailable";
+    return std::to_string(status->acLineStatus) + "/" + std::to_string(status->batteryLifePercent);
+}
+
+TEST(WindowsPowerStatus, OnlyARealBatteryLevelOrTheMainsIsAReading)
+{
+    struct Case {
+        const char* name;
+        BYTE line, flag, percent;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"no battery", 1, 128, 255, "unavailable"},
+        {"no battery, line unknown", 255, 128, 255, "unavailable"},
+        {"flag unknown on mains", 1, 255, 255, "1/255"},
+        {"line unknown", 255, 1, 80, "unavailable"},
+        {"on battery, level unknown", 0, 255, 255, "unavailable"},
+        {"on battery", 0, 1, 80, "0/80"},
+        {"on battery, low", 0, 2 | 4, 3, "0/3"},
+        {"charging", 1, 8, 55, "1/55"},
+        {"full on mains", 1, 1, 100, "1/100"},
+    };
+    for (const auto& c : cases) {
+        SYSTEM_POWER_STATUS status{};
+        status.ACLineStatus = c.line;
+        status.BatteryFlag = c.flag;
+        status.BatteryLifePercent = c.percent;
+        EXPECT_EQ(Text(PowerReadingOf(status)), c.expected) << c.name;
+    }
+}
+
 TEST(WindowsPowerStatus, RealReadingIsInRangeAndTheSystemsOwn)
 {
     auto status = CreatePowerStatusSource()->Read();
-    ASSERT_TRUE(status.has_value());
+    SYSTEM_POWER_STATUS direct{};
+    ASSERT_TRUE(GetSystemPowerStatus(&direct));
+    EXPECT_EQ(Text(status), Text(PowerReadingOf(direct)));
+    if (!status)
+        return;
     EXPECT_TRUE(status->acLineStatus == 0 || status->acLineStatus == 1 || status->acLineStatus == 255)
         << int(status->acLineStatus);
     EXPECT_TRUE(status->batteryLifePercent <= 100 || status->batteryLifePercent == 255)
         << int(status->batteryLifePercent);
-    SYSTEM_POWER_STATUS direct{};
-    ASSERT_TRUE(GetSystemPowerStatus(&direct));
-    EXPECT_EQ(status->acLineStatus, direct.ACLineStatus);
-    EXPECT_EQ(status->batteryLifePercent, direct.BatteryLifePercent);
 }
 
 TEST(WindowsLocalClock, AgreesWithTheRuntimesLocalTime)
@@ -131,6 +165,15 @@ TEST(WindowsRegionalFormat, LocalePicturesBecomeOurPatterns)
         {"ddd dd/MM/yyyy", "dd/MM/yyyy"},
         {"gg yyyy/M/d", "yyyy/M/d"},
         {"yyyy. MM. dd.", "yyyy. MM. dd."},
+        // A dropped day name or era takes its separator along, not a full stop.
+        {"ddd, dd/MM/yyyy", "dd/MM/yyyy"},
+        {"dddd, d MMMM yyyy", "d MM yyyy"},
+        {"dd/MM/yyyy dddd", "dd/MM/yyyy"},
+        {"yyyy. MM. dd. dddd", "yyyy. MM. dd."},
+        {"gg, dddd. yyyy-MM-dd", "yyyy-MM-dd"},
+        {"d MMMM, dddd yyyy", "d MM yyyy"},
+        {"yyyy/MM/dd', 'dddd", "yyyy/MM/dd"},
+        {"d' de 'MMMM' de 'yyyy dddd", "d' de 'MM' de 'yyyy"},
         {"yyyy'\xe5\xb9\xb4'M'\xe6\x9c\x88'd'\xe6\x97\xa5'", "yyyy\xe5\xb9\xb4M\xe6\x9c\x88"
                                                              "d\xe6\x97\xa5"},
         {"h:mm:ss tt", "h:mm:ss tt"},
