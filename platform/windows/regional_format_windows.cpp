@@ -1,3 +1,4 @@
+#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -51,6 +52,13 @@ void AppendLiteral(std::string& out, const std::string& literal)
 
 std::string Repeat(char letter, std::size_t count) { return std::string(count, letter); }
 
+// Blanks and punctuation outside quotes: the separators around a field.
+bool IsSeparator(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x80 && c != '\'' && c != '"' && !std::isalnum(u);
+}
+
 std::optional<std::string> LocaleText(LCTYPE what)
 {
     wchar_t buffer[LOCALE_NAME_MAX_LENGTH * 2] = {};
@@ -82,6 +90,19 @@ public:
 std::string PatternFromLocalePicture(const std::string& picture)
 {
     std::string out;
+    // A dropped field takes its separator with it, lest ", dd/MM/yyyy" or
+    // "dd/MM/yyyy," stay. At the start that is what follows it; elsewhere
+    // only the blanks and commas before it, since a final full stop may
+    // belong to the field before ("yyyy. MM. dd. dddd").
+    const auto dropField = [&](std::size_t& next) {
+        if (out.find_first_not_of(' ') == std::string::npos) {
+            while (next < picture.size() && IsSeparator(picture[next]))
+                ++next;
+            return;
+        }
+        while (!out.empty() && (out.back() == ' ' || out.back() == ','))
+            out.pop_back();
+    };
     std::size_t i = 0;
     while (i < picture.size()) {
         const char c = picture[i];
@@ -116,7 +137,9 @@ std::string PatternFromLocalePicture(const std::string& picture)
         switch (c) {
         case 'd':
             if (run <= 2)
-                out += Repeat('d', run); // day names (ddd, dddd) have no pattern of ours
+                out += Repeat('d', run);
+            else
+                dropField(i); // day names (ddd, dddd) have no pattern of ours
             break;
         case 'M':
             out += Repeat('M', run == 1 ? 1 : 2); // month names as numbers
@@ -134,7 +157,8 @@ std::string PatternFromLocalePicture(const std::string& picture)
             out += "tt"; // the single-letter designator is shown whole
             break;
         case 'g':
-            break; // era
+            dropField(i); // era
+            break;
         case '"':
             AppendLiteral(out, Repeat(c, run));
             break;
