@@ -2,11 +2,15 @@
 
 #include <filesystem>
 
+#include "storage/schedule_file.h"
+
 namespace quorvane {
 
 std::string ApplicationTitle(const std::string& executablePath)
 {
-    std::string name = std::filesystem::path(executablePath).filename().string();
+    // UTF-8 both ways: on Windows a path takes narrow text in the ANSI code
+    // page, which garbles any name outside ASCII.
+    std::string name = Utf8FromPath(PathFromUtf8(executablePath).filename());
     name = name.substr(0, name.find('.'));
     for (std::size_t i = 1; i < name.size(); ++i) {
         if (name[i] >= 'A' && name[i] <= 'Z')
