@@ -61,6 +61,7 @@ TickReaders ReadersOf(const TickReadings& readings)
     readers.powerStatus = [r] { return r->powerStatus; };
     readers.warningsOn = [r] { return r->warningsOn; };
     readers.suspendedMilliseconds = [r] { return r->suspendedMilliseconds; };
+    readers.daylightSavingSeconds = [r] { return r->daylightSavingSeconds; };
     return readers;
 }
 
@@ -74,6 +75,8 @@ struct Scheduler::Tick {
     std::int64_t firstSecond = 0; // the second of the tick's first reading
     std::int64_t suspendedMs = 0; // the computer's time asleep, with `now`
     std::int64_t firstSuspendedMs = 0;
+    std::int64_t daylightSaving = 0; // daylight saving time's shift, with `now`
+    std::int64_t firstDaylightSaving = 0;
     std::optional<std::optional<std::int32_t>> idle;
     std::optional<std::optional<PowerStatus>> power;
     std::optional<bool> warnings;
@@ -137,6 +140,7 @@ void Scheduler::TimerAlarmTimer()
     if (completedTicks_ == completedBefore) {
         covered_ = tick.firstSecond;
         coveredSuspendedMs_ = tick.firstSuspendedMs;
+        coveredDaylightSaving_ = tick.firstDaylightSaving;
     }
     ++completedTicks_;
     cache_.Prune(table_);
@@ -174,6 +178,7 @@ void Scheduler::CoverUpToNow()
     try {
         covered_ = SecondOf(ToMilliseconds(services_.read.now()));
         coveredSuspendedMs_ = SuspendedMilliseconds();
+        coveredDaylightSaving_ = DaylightSavingSeconds();
     } catch (const std::exception&) {
         // The first tick then answers for its own second alone.
         covered_.reset();
@@ -189,12 +194,18 @@ bool Scheduler::Begin(Tick& tick)
     }
     tick.firstSecond = tick.window.to;
     tick.firstSuspendedMs = tick.suspendedMs;
+    tick.firstDaylightSaving = tick.daylightSaving;
     return true;
 }
 
 std::int64_t Scheduler::SuspendedMilliseconds() const
 {
     return services_.read.suspendedMilliseconds ? services_.read.suspendedMilliseconds() : 0;
+}
+
+std::int64_t Scheduler::DaylightSavingSeconds() const
+{
+    return services_.read.daylightSavingSeconds ? services_.read.daylightSavingSeconds() : 0;
 }
 
 // Takes the moment and the format, and forgets the other readings, which
@@ -205,6 +216,7 @@ void Scheduler::Refresh(Tick& tick)
         tick.now = services_.read.now();
         tick.format = services_.read.format();
         tick.suspendedMs = SuspendedMilliseconds();
+        tick.daylightSaving = DaylightSavingSeconds();
     } catch (const std::exception& e) {
         ReadingFailure(e);
     }
@@ -212,7 +224,8 @@ void Scheduler::Refresh(Tick& tick)
     // Ticks stand still while the computer sleeps; what fell due meanwhile
     // is missed however short the sleep was.
     constexpr std::int64_t kSleptMs = 100;
-    tick.window = WindowOfTick(covered_, SecondOf(tick.nowMs), tick.suspendedMs - coveredSuspendedMs_ >= kSleptMs);
+    tick.window = WindowOfTick(covered_, SecondOf(tick.nowMs), tick.suspendedMs - coveredSuspendedMs_ >= kSleptMs,
+                               tick.daylightSaving - coveredDaylightSaving_);
     tick.idle.reset();
     tick.power.reset();
     tick.warnings.reset();

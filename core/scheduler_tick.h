@@ -28,6 +28,7 @@ struct TickReadings {
     bool warningsOn = false;                      // the "Warning" setting
     RegionalFormat format;                        // for the cells' texts
     std::int64_t suspendedMilliseconds = 0;       // the computer's time asleep so far
+    std::int64_t daylightSavingSeconds = 0;       // how far daylight saving time sets the clocks ahead
 };
 
 // Where the tick takes its readings. Each is asked for only when a clock
@@ -44,6 +45,9 @@ struct TickReaders {
     // How long the computer has been suspended since it started; none
     // (always 0) where the system cannot tell.
     std::function<std::int64_t()> suspendedMilliseconds;
+    // How far daylight saving time sets the local clock ahead now; none
+    // (always 0) where the system cannot tell.
+    std::function<std::int64_t()> daylightSavingSeconds;
 };
 
 // Readers that hand out the values `readings` holds at the moment they are
@@ -132,6 +136,7 @@ private:
     void Finish(Tick& tick);
     [[noreturn]] void ReadingFailure(const std::exception& e);
     std::int64_t SuspendedMilliseconds() const;
+    std::int64_t DaylightSavingSeconds() const;
 
     ScheduleTable& table_;
     SchedulerServices services_;
@@ -145,6 +150,8 @@ private:
     // The computer's time asleep when covered_ was reached: more of it by a
     // later tick means the seconds between were slept through.
     std::int64_t coveredSuspendedMs_ = 0;
+    // Daylight saving time's shift when covered_ was reached.
+    std::int64_t coveredDaylightSaving_ = 0;
     // A daily clock fires at most once per calendar day (a clock set back,
     // the hour repeated when daylight saving time ends): the local day on
     // which it last fired, for the target time it then had.

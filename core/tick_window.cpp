@@ -1,5 +1,7 @@
 #include "core/tick_window.h"
 
+#include <algorithm>
+
 namespace quorvane {
 namespace {
 
@@ -9,11 +11,11 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 } // namespace
 
-TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept)
+TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept, std::int64_t clocksForward)
 {
     if (!covered || now < *covered)
         return {now - 1, now, false};
-    const std::int64_t skipped = now - *covered - 1;
+    const std::int64_t skipped = now - *covered - 1 - std::max<std::int64_t>(clocksForward, 0);
     return {*covered, now, skipped > kLongGapSeconds || (slept && skipped > 0)};
 }
 

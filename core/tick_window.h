@@ -25,8 +25,11 @@ struct TickWindow {
 // starts over from the tick's own second; the seconds it repeats were
 // answered already. Seconds skipped while the computer `slept` count as a
 // long gap whatever their number: what fell due then is not carried out on
-// waking.
-TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept = false);
+// waking. When the clocks went forward for daylight saving time by
+// `clocksForward` seconds since `covered`, the local seconds they jumped
+// over passed in no time: they are answered by this tick, not missed.
+TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept = false,
+                        std::int64_t clocksForward = 0);
 
 enum class OnceVerdict { Wait, Fire, Missed };
 

@@ -552,6 +552,7 @@ TickReaders TFMain::Readers()
     read.powerStatus = [this] { return context_.platform->powerStatus->Read(); };
     read.warningsOn = [this] { return ReadWarningOnce(); };
     read.suspendedMilliseconds = [this] { return context_.platform->clock->SuspendedMilliseconds(); };
+    read.daylightSavingSeconds = [this] { return context_.platform->clock->DaylightSavingSeconds(); };
     return read;
 }
 

@@ -17,6 +17,11 @@ public:
     // and stands still, give or take the system timer's step, while it
     // runs. 0 where the system does not tell.
     virtual std::int64_t SuspendedMilliseconds() { return 0; }
+
+    // How far daylight saving time sets the local clock ahead of the zone's
+    // standard time now, in seconds: 0 outside it, and where the system
+    // does not tell. It changes when the clocks go forward or back.
+    virtual std::int64_t DaylightSavingSeconds() { return 0; }
 };
 
 } // namespace quorvane

@@ -114,6 +114,17 @@ std::int64_t ZoneFollowingClock::SuspendedMilliseconds()
     return ns > 0 ? ns / 1'000'000 : 0;
 }
 
+// The zone's standard offset is the one tzset() leaves in `timezone`
+// (seconds west); the zone was loaded by Now(), asked first in a tick.
+std::int64_t ZoneFollowingClock::DaylightSavingSeconds()
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr || local.tm_isdst <= 0)
+        return 0;
+    return static_cast<std::int64_t>(local.tm_gmtoff) + timezone;
+}
+
 std::unique_ptr<LocalClock> CreateLocalClock()
 {
     // Without TZ, tzset() loads /etc/localtime again when it was replaced.

@@ -21,6 +21,7 @@ public:
     ZoneFollowingClock(std::filesystem::path zoneFile, std::function<void()> loadZone);
     DateTime Now() override;
     std::int64_t SuspendedMilliseconds() override;
+    std::int64_t DaylightSavingSeconds() override;
 
 private:
     void Changed(int watch, const std::string& name);

@@ -31,6 +31,15 @@ public:
         const auto ms = static_cast<std::int64_t>(GetTickCount64()) - static_cast<std::int64_t>(unbiased / 10'000);
         return ms > 0 ? ms : 0;
     }
+
+    std::int64_t DaylightSavingSeconds() override
+    {
+        TIME_ZONE_INFORMATION zone{};
+        if (GetTimeZoneInformation(&zone) != TIME_ZONE_ID_DAYLIGHT)
+            return 0;
+        // The bias is in minutes, and negative where the clocks go forward.
+        return -static_cast<std::int64_t>(zone.DaylightBias) * 60;
+    }
 };
 
 } // namespace

@@ -760,6 +760,24 @@ TEST_F(SchedulerTick, OnceClockSkippedByALongGapIsMarkedMissedSavedAndTold)
     EXPECT_EQ(saved.size(), 2u);
 }
 
+// The hour that the clocks skip when daylight saving time begins passes in
+// a second: what falls into it runs at its end, and nothing is missed. The
+// same jump without daylight saving time is a clock set forward.
+TEST_F(SchedulerTick, ClocksInTheHourThatDaylightSavingTimeSkipsRunAtItsEnd)
+{
+    Once("2026-12-14 02:30:00", "Shutdown");
+    Daily("02:30:00", "Monday", "Lock");
+    Counter("00:10:00", "Log off");
+    Tick(At(kMonday, 1, 59, 59));
+    readings.daylightSavingSeconds = 3600;
+    Tick(At(kMonday, 3, 0, 0));
+    EXPECT_EQ((Calls{"save", "shutdown", "lock"}), power.calls);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(Cell(TriggerValue, 2), "00:09:58") << "a counter counts the one second that passed";
+    Tick(At(kMonday, 3, 0, 1));
+    EXPECT_EQ(power.calls.size(), 3u);
+}
+
 // A sleep of less than a minute is no late tick: on waking, an operation
 // due meanwhile must not run at once (a shutdown as the lid opens).
 TEST_F(SchedulerTick, ClocksDueWhileTheComputerSleptAreMissedHoweverShortTheSleep)

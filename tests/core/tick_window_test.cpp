@@ -13,6 +13,7 @@ TEST(TickWindow, FollowsTheSecondsSinceTheLastCoveredOne)
         std::int64_t now;
         TickWindow expected;
         bool slept = false;
+        std::int64_t clocksForward = 0;
     } cases[] = {
         {"first tick", std::nullopt, 1000, {999, 1000, false}},
         {"next second", 999, 1000, {999, 1000, false}},
@@ -24,10 +25,17 @@ TEST(TickWindow, FollowsTheSecondsSinceTheLastCoveredOne)
         {"clock set back", 1002, 1000, {999, 1000, false}},
         {"ten seconds asleep", 989, 1000, {989, 1000, true}, true},
         {"asleep within the second", 999, 1000, {999, 1000, false}, true},
+        // 01:59:59 to 03:00:00 on the night daylight saving time begins.
+        {"clocks forward an hour", 7199, 10800, {7199, 10800, false}, false, 3600},
+        {"clocks forward half an hour", 7199, 9000, {7199, 9000, false}, false, 1800},
+        {"clocks forward, a minute late", 7139, 10800, {7139, 10800, false}, false, 3600},
+        {"clocks forward, stopped for two", 7079, 10800, {7079, 10800, true}, false, 3600},
+        {"clocks forward, asleep", 7189, 10800, {7189, 10800, true}, true, 3600},
+        {"clocks back an hour", 10799, 7200, {7199, 7200, false}, false, -3600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WindowOfTick(c.covered, c.now, c.slept), c.expected);
+        EXPECT_EQ(WindowOfTick(c.covered, c.now, c.slept, c.clocksForward), c.expected);
     }
 }
 

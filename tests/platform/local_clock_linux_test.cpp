@@ -56,6 +56,28 @@ TEST(LocalClockLinux, FollowsAChangeOfTheZoneWithinASecond)
     EXPECT_NEAR(hours, 9.0, 0.05);
 }
 
+// How far daylight saving time sets the clocks ahead. The rule ",0/0,J365/25"
+// keeps daylight saving time all year, so the answer does not hang on the day.
+TEST(LocalClockLinux, TellsHowFarDaylightSavingTimeSetsTheClocksAhead)
+{
+    ZoneScope scope;
+    const struct {
+        const char* zone;
+        std::int64_t seconds;
+    } cases[] = {
+        {"UTC0", 0},
+        {"JST-9", 0},
+        {"EST5EDT,0/0,J365/25", 3600},
+        {"LHST-10:30LHDT-11,0/0,J365/25", 1800},
+    };
+    for (const auto& c : cases) {
+        setenv("TZ", c.zone, 1);
+        auto clock = linux_backend::CreateLocalClock();
+        clock->Now();
+        EXPECT_EQ(clock->DaylightSavingSeconds(), c.seconds) << c.zone;
+    }
+}
+
 // Without TZ the zone file decides: it is loaded again when it, or the file
 // it links to, changes in any way, and never else, however many seconds go by.
 TEST(LocalClockLinux, LoadsTheZoneFileAgainOnlyWhenItChanges)
