@@ -288,6 +288,9 @@ void TFMain::SelectInView(int row)
     const QModelIndex index = model_->index(ScheduleTableModel::ModelRow(row), 1);
     SG1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     settingViewSelection_ = false;
+    // The row Edit and Delete act on stays in sight: after a removal Qt has
+    // moved the current row already, without scrolling to it.
+    SG1->scrollTo(index);
 }
 
 void TFMain::OnViewRowChanged(int modelRow)

@@ -424,8 +424,13 @@ void SetDialogButtonIcons(QPushButton& ok, QPushButton& cancel)
 std::optional<int> EditTarget::RowToWrite(AppContext& context, bool addNew) const
 {
     ScheduleTable& table = *context.table;
-    if (addNew)
-        return table.RowToWrite(true);
+    if (addNew) {
+        // The new clock is the one the user sees next, and the one that Edit
+        // and Delete then act on.
+        const int row = table.RowToWrite(true);
+        table.SelectRow(row);
+        return row;
+    }
     const std::optional<int> row = id_ ? table.RowOfId(*id_) : std::nullopt;
     if (!row || !table.IsClock(*row)) {
         context.boxes->Show("This clock no longer exists: it has fired or was removed while you were editing it.",

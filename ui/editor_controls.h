@@ -152,9 +152,9 @@ class EditTarget {
 public:
     void Remember(const ScheduleTable& table, int row) { id_ = table.IdOfRow(row); }
     void Forget() { id_.reset(); }
-    // The row that OK writes: a new or reused blank row when adding, the
-    // remembered clock's row when editing, or none when that clock is gone
-    // (the user has then been told).
+    // The row that OK writes, selected: a new or reused blank row when
+    // adding, the remembered clock's row when editing, or none when that
+    // clock is gone (the user has then been told).
     std::optional<int> RowToWrite(AppContext& context, bool addNew) const;
 
 private:

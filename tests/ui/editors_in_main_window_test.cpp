@@ -102,6 +102,42 @@ TEST_F(EditorsInMainWindowTest, CounterAddedFromTheMenuFires)
     EXPECT_EQ(Events(), std::vector<std::string>{"shutdown"});
 }
 
+// A clock added below the grid's edge is the one selected, so that Delete
+// removes what the user sees; after Delete the selected row stays in sight.
+TEST_F(EditorsInMainWindowTest, AnAddedClockIsSelectedAndTheSelectionStaysInSight)
+{
+    Create({"x"});
+    FMain->Table().ReplaceDataRows(std::vector<RowCells>(30, Clock("earlier")));
+    FMain->show();
+    QTest::qWait(50);
+    QTableView& grid = *FMain->SG1;
+    auto inSight = [&](int tableRow) {
+        const int y = grid.rowViewportPosition(tableRow - 1);
+        return y >= 0 && y + grid.rowHeight(tableRow - 1) <= grid.viewport()->height();
+    };
+    ASSERT_EQ(FMain->Table().SelectedRow(), 1);
+    ASSERT_FALSE(inSight(30));
+
+    QTimer::singleShot(0, FCounter, [] {
+        FCounter->EComment->setText("new");
+        FCounter->BitBtn1->click();
+    });
+    FMain->Counter1Click();
+    QTest::qWait(20);
+    EXPECT_EQ(FMain->Table().SelectedRow(), 31);
+    EXPECT_TRUE(inSight(31));
+    EXPECT_EQ(grid.currentIndex().row(), 30);
+
+    FMain->Table().SelectRow(1);
+    QTest::qWait(20);
+    EXPECT_TRUE(inSight(1)) << "a selection made by the program is scrolled to";
+    grid.scrollToBottom();
+    QTest::qWait(20);
+    FMain->Table().RemoveClockRow(1);
+    QTest::qWait(20);
+    EXPECT_TRUE(inSight(FMain->Table().SelectedRow()));
+}
+
 TEST_F(EditorsInMainWindowTest, DoubleClickOpensTheRowsEditorAndOkRewritesIt)
 {
     Create({"x"});
