@@ -77,6 +77,17 @@ void TrayIcon::MinimizeForWantOfTray()
 
 void TrayIcon::WindowRestored() { minimizedForWantOfTray_ = false; }
 
+QString TrayIcon::BalloonText(const QStringList& texts)
+{
+    QStringList shown;
+    for (const QString& text : texts.mid(0, kMostBalloonNotices))
+        shown.append(text.size() > kMostBalloonNoticeChars ? text.left(kMostBalloonNoticeChars - 1) + QChar(0x2026)
+                                                           : text);
+    if (texts.size() > kMostBalloonNotices)
+        shown.append(QStringLiteral("...and %1 more.").arg(texts.size() - kMostBalloonNotices));
+    return shown.join(QLatin1Char('\n'));
+}
+
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)
 {
     // A second notice within a balloon's time would otherwise replace the
@@ -89,7 +100,7 @@ void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeou
     const int shownMs = joins ? static_cast<int>(std::max<qint64>(timeoutMs, balloonEnds_.remainingTime())) : timeoutMs;
     balloonEnds_.setRemainingTime(shownMs);
     if (isVisible())
-        showMessage(title, balloonTexts_.join(QLatin1Char('\n')), QSystemTrayIcon::Information, shownMs);
+        showMessage(title, BalloonText(balloonTexts_), QSystemTrayIcon::Information, shownMs);
     emit Balloon(title, text);
 }
 

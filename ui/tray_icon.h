@@ -51,6 +51,11 @@ public:
     static constexpr int kBalloonMs = 1000;
     // The texts of the balloon last shown, oldest first.
     const QStringList& BalloonTexts() const { return balloonTexts_; }
+    // What a balloon of these texts shows: a balloon taller than the screen
+    // is placed off it, so long texts are cut short and many are counted.
+    static QString BalloonText(const QStringList& texts);
+    static constexpr int kMostBalloonNotices = 5;
+    static constexpr int kMostBalloonNoticeChars = 300;
 
     // The window was brought back on the user's request: theirs to place
     // from now on. The state changes the window system reports cannot tell

@@ -17,6 +17,7 @@
 #include "ui/Addclock.h"
 #include "ui/Addcounter.h"
 #include "ui/Addidle.h"
+#include "ui/tray_icon.h"
 #include "ui_fixture.h"
 
 namespace quorvane::testing {
@@ -342,6 +343,26 @@ TEST_F(MainWindowTest, NoticesWithinABalloonsTimeShareIt)
     QTest::qWait(20);
     EXPECT_EQ(FMain->TrayIcon1->BalloonTexts().size(), 1);
     FMain->TrayIcon1->SetAvailability([] { return true; }); // the area goes before the window
+}
+
+// Many notices at once (clocks missed while the computer was off), or one
+// with a very long comment, still make a balloon that fits on the screen.
+TEST(TrayBalloon, LongAndManyNoticesAreCutShortAndCounted)
+{
+    const QString longText(1000, 'c');
+    const struct {
+        const char* what;
+        QStringList texts;
+        QString shown;
+    } cases[] = {
+        {"one", {"a"}, "a"},
+        {"five", {"1", "2", "3", "4", "5"}, "1\n2\n3\n4\n5"},
+        {"seven", {"1", "2", "3", "4", "5", "6", "7"}, "1\n2\n3\n4\n5\n...and 2 more."},
+        {"a long one", {longText, "b"}, QString(299, 'c') + QChar(0x2026) + "\nb"},
+        {"as long as allowed", {QString(300, 'c')}, QString(300, 'c')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TrayIcon::BalloonText(c.texts), c.shown) << c.what;
 }
 
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
