@@ -60,10 +60,7 @@ const std::string& CellValueCache::ConvertOccurrence(Entry& entry, const std::st
 std::uint8_t CellValueCache::ConvertDays(Entry& entry, const std::string& text)
 {
     entry.daysText = text;
-    entry.weekdays = 0;
-    for (std::size_t day = 0; day < kWeekdayNames.size(); ++day)
-        if (ContainsIgnoringCase(text, kWeekdayNames[day]))
-            entry.weekdays = static_cast<std::uint8_t>(entry.weekdays | 1u << day);
+    entry.weekdays = WeekdaysNamedIn(text);
     entry.weekdaysKnown = true;
     return entry.weekdays;
 }

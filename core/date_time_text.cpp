@@ -8,6 +8,7 @@
 
 #include "core/date_time_values.h"
 #include "core/quoted_value.h"
+#include "core/text_conversion.h"
 #include "platform/contract/app_error.h"
 
 namespace quorvane {
@@ -597,6 +598,15 @@ std::string TimeText(DateTime value, const RegionalFormat& format)
     std::string out;
     Write(out, layout.timeTokens, DecodeTime(value), layout);
     return out;
+}
+
+std::uint8_t WeekdaysNamedIn(std::string_view text)
+{
+    std::uint8_t weekdays = 0;
+    for (std::size_t day = 0; day < kWeekdayNames.size(); ++day)
+        if (ContainsIgnoringCase(text, kWeekdayNames[day]))
+            weekdays = static_cast<std::uint8_t>(weekdays | 1u << day);
+    return weekdays;
 }
 
 std::string DaysText(const std::array<bool, 7>& ticked)

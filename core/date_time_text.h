@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ std::string TimeText(DateTime value, const RegionalFormat& format);
 std::string SpanText(DateTime span);
 // The names of the ticked days (index 0 Monday) joined by "," without blanks.
 std::string DaysText(const std::array<bool, 7>& ticked);
+// The days whose names a Days text contains, without regard to letter case:
+// bit 0 Monday to bit 6 Sunday. Short names such as "Mon" name no day.
+std::uint8_t WeekdaysNamedIn(std::string_view text);
 
 // The reverse conversions; throw ConversionError
 // "'<text>' is not a valid date and time" / "'<text>' is not a valid time".

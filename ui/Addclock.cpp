@@ -217,14 +217,18 @@ void TFClock::COccurrenceChange()
 void TFClock::Button1Click()
 {
     const QString occurrence = COccurrence->currentText();
-    if (occurrence == kDaily && CheckDays->Text().isEmpty()) {
+    // Typed text that names no day ("Mon,Wed") would never run, as an empty
+    // list would not; the user is sent back to the field at fault.
+    if (occurrence == kDaily && WeekdaysNamedIn(CheckDays->Text().toStdString()) == 0) {
         context_.boxes->Show("You must select at least one day in a week!", "Day in a week", MessageIcon::Error,
                              MessageButtons::Ok);
+        CheckDays->setFocus();
         return;
     }
     if (occurrence == kOnce && ToMilliseconds(PickerValue()) <= ToMilliseconds(context_.Now())) {
         context_.boxes->Show("Date and time specified is already passed!\nPlease choose another date & time!",
                              "Date & Time", MessageIcon::Warning, MessageButtons::Ok);
+        DTClock->setFocus();
         return;
     }
     if (!CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes))

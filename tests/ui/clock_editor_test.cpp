@@ -266,6 +266,29 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"HibernationAllowed", false, false, 1000, "Hibernate", true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Days typed into the field are refused as an empty list is when they name
+// no day; the field at fault then has the focus.
+TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
+{
+    editor_.PrepareAdd();
+    ChooseDaily();
+    editor_.SetPickerValue(FromMilliseconds(ToMilliseconds(clock_->now) + 3600000));
+    editor_.show();
+    QApplication::setActiveWindow(&editor_);
+    editor_.CheckDays->SetText("Mon,Wed");
+    editor_.BitBtn1->setFocus();
+    editor_.Button1Click();
+    EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Day in a week"});
+    EXPECT_FALSE(FileExists());
+    EXPECT_TRUE(editor_.CheckDays->hasFocus());
+
+    editor_.CheckDays->SetText("monday,Wed");
+    editor_.Button1Click();
+    EXPECT_EQ(editor_.result(), QDialog::Accepted);
+    EXPECT_EQ(table_.Cell(Days, 1), "monday,Wed") << "the field's text, as typed";
+    editor_.hide();
+}
+
 TEST_F(ClockEditorTest, RefusalBoxesHaveTheirTextsAndIcons)
 {
     editor_.PrepareAdd();
