@@ -66,6 +66,16 @@ void TFBattery::BitBtn1Click()
 {
     if (!HibernateAvailable())
         return;
+    // An empty field, or a row's text that is no number, has no nearer bound
+    // to be corrected to: it is refused, not written as 1%.
+    bool number = false;
+    EPercentage->Text().trimmed().toInt(&number);
+    if (!number) {
+        context_.boxes->Show("Battery percentage must be a whole number from 1 to 99.", "Battery percentage",
+                             MessageIcon::Error, MessageButtons::Ok);
+        EPercentage->setFocus();
+        return;
+    }
     // Enter presses OK while a typed value may still stand outside the
     // range; the scheduler needs a whole number from 1 to 99.
     EPercentage->Normalize();

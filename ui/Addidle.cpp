@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimeEdit>
 
 #include "core/clock_kind.h"
 #include "core/date_time_values.h"
@@ -43,6 +44,7 @@ void TFIdleTime::BitBtn1Click()
     if (span.hour == 0 && span.minute < 5) {
         context_.boxes->Show("Minimum idle time is 5 min!", "Minimum idle time", MessageIcon::Warning,
                              MessageButtons::Ok);
+        DTClock->setFocus();
         return;
     }
 

@@ -328,8 +328,9 @@ void PercentageSpinBox::fixup(QString& input) const
 {
     bool ok = false;
     const qlonglong v = input.trimmed().toLongLong(&ok);
-    if (ok)
-        input = QString::number(std::clamp<qlonglong>(v, minimum(), maximum()));
+    // A field left empty has no nearer bound: it keeps the value it had,
+    // rather than becoming the minimum, 1%.
+    input = ok ? QString::number(std::clamp<qlonglong>(v, minimum(), maximum())) : QString::number(value());
 }
 
 QFont EditorFont()

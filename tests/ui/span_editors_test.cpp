@@ -315,6 +315,30 @@ INSTANTIATE_TEST_SUITE_P(Values, BatteryTypedTest,
                                            TypedPercentage{"99", "99"}, TypedPercentage{"1", "1"},
                                            TypedPercentage{"42", "42"}));
 
+// An emptied field has no nearer bound: it keeps the value it had, rather
+// than becoming 1%. A row's text that is no number is refused by OK in
+// words, writing nothing.
+TEST_F(SpanEditorsTest, BatteryFieldWithoutANumberKeepsItsValueOrIsRefused)
+{
+    battery_.show();
+    QApplication::setActiveWindow(&battery_);
+    battery_.PrepareAdd();
+    battery_.EPercentage->setFocus();
+    QTest::keyClick(battery_.EPercentage, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(battery_.EPercentage, Qt::Key_Backspace);
+    ASSERT_EQ(battery_.EPercentage->Text(), "");
+    QTest::keyClick(battery_.EPercentage, Qt::Key_Return);
+    EXPECT_FALSE(battery_.isVisible());
+    EXPECT_EQ(table_.Cell(TriggerValue, 1), "10");
+
+    LoadRows({{"2", "Battery percentage<P align=\"center\"></P>", "When power is at x%", "", "5", "13", "1", "Lock",
+               "x", "", "0"}});
+    battery_.PrepareEdit(1);
+    battery_.BitBtn1Click();
+    EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Battery percentage"});
+    EXPECT_EQ(table_.Cell(TriggerValue, 1), "x");
+}
+
 TEST_F(SpanEditorsTest, BatteryValueOutsideTheRangeIsCorrectedWhenTheFieldLosesTheFocus)
 {
     battery_.PrepareAdd();
