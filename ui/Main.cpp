@@ -3,14 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -228,11 +231,16 @@ void TFMain::BuildGrid()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(false);
     const int widths[] = {55, 105, 150, 0, 50};
-    // A header wider than its column in the desktop's font is not cut.
+    // A header wider than its column in the desktop's font is not cut, nor
+    // the longest occurrence.
     for (int column = 0; column < 5; ++column) {
         if (widths[column])
             SG1->setColumnWidth(column, std::max(widths[column], header->sectionSizeHint(column)));
     }
+    const int textMargins = 2 * (SG1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SG1) + 1) + 2;
+    SG1->setColumnWidth(
+        Occurrence, std::max(SG1->columnWidth(Occurrence),
+                             SG1->fontMetrics().horizontalAdvance(QStringLiteral("Battery percentage")) + textMargins));
     header->setSectionResizeMode(Comment, QHeaderView::Stretch);
     for (int column = kFirstHiddenColumn; column < kColumnCount; ++column)
         SG1->setColumnHidden(column, true);
@@ -261,6 +269,7 @@ void TFMain::BuildGrid()
     model_->SetRowsInSight([grid = QPointer<QTableView>(SG1)] { return RowsInSight(grid); });
     gridViewport_ = SG1->viewport();
     gridViewport_->installEventFilter(this);
+    SG1->installEventFilter(this);
 }
 
 void TFMain::ConnectTray()
@@ -276,6 +285,21 @@ void TFMain::ConnectTray()
     connect(TrayIcon1->Hibernate1, &QAction::triggered, this, &TFMain::Hibernate1Click);
     connect(TrayIcon1->MenuItem3, &QAction::triggered, this, &TFMain::MenuItem3Click);
     connect(TrayIcon1, &TrayIcon::ShowWindowAsked, this, &TFMain::TrayIcon1DblClick);
+    // A tray opens its menu only for the mouse: Ctrl+Q and the Menu key
+    // reach Exit and the menu from the window too.
+    auto* exitKey = new QAction(this);
+    exitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exitKey, &QAction::triggered, TrayIcon1->MenuItem3, &QAction::trigger);
+    addAction(exitKey);
+}
+
+void TFMain::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (event->reason() != QContextMenuEvent::Keyboard || !TrayIcon1) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    TrayIcon1->PopupMenu1->exec(mapToGlobal(rect().center()));
 }
 
 // Selection ------------------------------------------------------------------
@@ -316,6 +340,18 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         SG1DblClick();
         return true;
+    }
+    // The grid's keys do what its buttons do, for those who use no mouse.
+    if (event->type() == QEvent::KeyPress && watched == SG1) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && GEdit->isEnabled()) {
+            GEditClick();
+            return true;
+        }
+        if (key == Qt::Key_Delete && GDelete->isEnabled()) {
+            GDeleteClick();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,3 +1,4 @@
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
@@ -57,6 +58,8 @@ TEST_F(MainWindowTest, GridShowsTheVisibleColumnsWithPlainHeaders)
         }
     }
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(Comment), QHeaderView::Stretch);
+    EXPECT_GT(grid.columnWidth(Occurrence), grid.fontMetrics().horizontalAdvance("Battery percentage"))
+        << "the longest occurrence is not cut";
     FMain->Table().ReplaceDataRows({Clock("first")});
     FMain->Table().SetImageCell(OperationImage, 1, 3);
     const QModelIndex occurrence = grid.model()->index(0, Occurrence);
@@ -411,6 +414,51 @@ TEST_F(MainWindowTest, WithoutNotificationAreaClosingAsksToExitOrMinimize)
     QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     timeout.start(2000);
     EXPECT_EQ(QCoreApplication::exec(), 0) << "Yes ends the program";
+}
+
+// Without a mouse: Return on the grid opens the selected clock's editor and
+// Delete removes it; the Menu key opens the tray's menu, which a tray opens
+// only for the mouse, and Ctrl+Q is its Exit.
+TEST_F(MainWindowTest, TheKeyboardReachesWhatTheMouseDoes)
+{
+    Create({"x"});
+    FMain->Table().ReplaceDataRows({Clock("first"), Clock("second")});
+    ShowAndSettle();
+    QApplication::setActiveWindow(FMain);
+    ClickRow(2);
+    FMain->SG1->setFocus();
+
+    bool editorShown = false;
+    QTimer::singleShot(0, FClock, [&] {
+        editorShown = FClock->isVisible();
+        FClock->reject();
+    });
+    QTest::keyClick(FMain->SG1, Qt::Key_Return);
+    EXPECT_TRUE(editorShown);
+    Answer("yes");
+    QTest::keyClick(FMain->SG1, Qt::Key_Delete);
+    EXPECT_EQ(FMain->Table().RowCount(), 2);
+    EXPECT_EQ(FMain->Table().Cell(Comment, 1), "first");
+
+    QMenu* menu = FMain->TrayIcon1->PopupMenu1;
+    bool menuShown = false;
+    QTimer::singleShot(50, menu, [&] {
+        menuShown = menu->isVisible();
+        menu->close();
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QApplication::sendEvent(FMain->SG1, &menuKey);
+    EXPECT_TRUE(menuShown);
+
+    QTimer::singleShot(0, qApp, [] {
+        QApplication::setActiveWindow(FMain);
+        QTest::keyClick(FMain->SG1, Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    timeout.start(2000);
+    EXPECT_EQ(QCoreApplication::exec(), 0) << "Ctrl+Q ends the program";
 }
 
 TEST_F(MainWindowTest, WhenTheTrayGoesAHiddenWindowComesBackMinimized)
