@@ -160,9 +160,7 @@ std::optional<PowerStatus> SysfsPowerSupplies::Figures(bool& rescan)
     }
 
     PowerStatus status;
-    if (present.empty()) {
-        status.acLineStatus = 1;
-    } else {
+    if (!present.empty()) {
         if (anyLine)
             status.acLineStatus = lineOnline ? 1 : 0;
         else // no line supply listed: the batteries' states tell
@@ -186,6 +184,10 @@ std::optional<PowerStatus> SysfsPowerSupplies::Figures(bool& rescan)
         for (Attribute* file : {&battery.present, &battery.status, &battery.capacity, &battery.energyNow,
                                 &battery.energyFull, &battery.chargeNow, &battery.chargeFull})
             rescan = rescan || file->Failed();
+    // Without a battery there is no level: a battery clock could never fire,
+    // which the user is told, as with UPower's display device.
+    if (present.empty())
+        return std::nullopt;
     return status;
 }
 

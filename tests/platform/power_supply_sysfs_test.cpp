@@ -35,7 +35,7 @@ private:
 struct SysfsCase {
     const char* name;
     std::map<std::string, Supply> supplies;
-    int line, percent;
+    int line, percent; // -1: no reading
 };
 
 const Supply kMainsOn{{"type", "Mains"}, {"online", "1"}};
@@ -51,13 +51,14 @@ TEST(SysfsPowerStatusTest, FiguresFromTheKernelsFolder)
     const SysfsCase cases[] = {
         {"laptop on battery", {{"AC", kMainsOff}, {"BAT0", Battery("42", "Discharging")}}, 0, 42},
         {"laptop charging", {{"AC", kMainsOn}, {"BAT0", Battery("77", "Charging")}}, 1, 77},
-        {"desktop", {{"AC", kMainsOn}}, 1, 255},
-        {"nothing listed", {}, 1, 255},
-        {"battery taken out", {{"AC", kMainsOn}, {"BAT0", {{"type", "Battery"}, {"present", "0"}}}}, 1, 255},
+        // Without a battery there is no level for a battery clock to act on.
+        {"desktop", {{"AC", kMainsOn}}, -1, -1},
+        {"nothing listed", {}, -1, -1},
+        {"battery taken out", {{"AC", kMainsOn}, {"BAT0", {{"type", "Battery"}, {"present", "0"}}}}, -1, -1},
         {"a mouse's battery is not the computer's",
          {{"AC", kMainsOff}, {"hidpp_battery_0", {{"type", "Battery"}, {"scope", "Device"}, {"capacity", "5"}}}},
-         1,
-         255},
+         -1,
+         -1},
         {"USB-C charger",
          {{"ucsi-source-psy-1", {{"type", "USB"}, {"online", "1"}}}, {"BAT0", Battery("60", "Charging")}},
          1,
@@ -82,7 +83,9 @@ TEST(SysfsPowerStatusTest, FiguresFromTheKernelsFolder)
         for (const auto& [name, attributes] : c.supplies)
             fixture.Add(name, attributes);
         const auto status = linux_backend::ReadSysfsPowerStatus(fixture.Root());
-        ASSERT_TRUE(status.has_value());
+        ASSERT_EQ(status.has_value(), c.line >= 0);
+        if (!status)
+            continue;
         EXPECT_EQ(status->acLineStatus, c.line);
         EXPECT_EQ(status->batteryLifePercent, c.percent);
     }
@@ -112,7 +115,7 @@ TEST(SysfsPowerStatusTest, ReadingsFollowTheKeptFilesAndRescansFindNewSupplies)
     fixture.Add("AC", kMainsOn);
     EXPECT_EQ(Text(supplies.Read()), "1/41");
     fixture.Add("BAT0", {{"present", "0"}});
-    EXPECT_EQ(Text(supplies.Read()), "1/255") << "battery taken out";
+    EXPECT_EQ(Text(supplies.Read()), "none") << "battery taken out";
     fixture.Add("BAT0", {{"present", "1"}});
 
     fixture.Add("BAT1", Battery("61", "Charging"));
