@@ -25,7 +25,7 @@ LinuxNotificationArea::~LinuxNotificationArea() = default;
 bool LinuxNotificationArea::Available()
 {
     Watch();
-    return HostRegistered() || xembed_->Present();
+    return IconIsStatusNotifierItem() ? HostRegistered() : xembed_->Present();
 }
 
 bool LinuxNotificationArea::ShowsMessages()
@@ -34,10 +34,26 @@ bool LinuxNotificationArea::ShowsMessages()
         return false;
     // An item of a StatusNotifier tray hands its messages to the desktop's
     // notification service; an XEmbed tray's are drawn by the toolkit.
-    return !HostRegistered() || NotificationServicePresent();
+    return !IconIsStatusNotifierItem() || NotificationServicePresent();
 }
 
-bool LinuxNotificationArea::MessagesStack() { return Available() && HostRegistered(); }
+bool LinuxNotificationArea::MessagesStack() { return Available() && IconIsStatusNotifierItem(); }
+
+// Qt makes the program's tray icon a StatusNotifier item only when a host
+// is registered as the icon is made, and an XEmbed icon otherwise, for the
+// whole run: a panel that comes later shows no item of ours, and the window
+// must not hide into it. The icon is made just before the area is first
+// asked; the question gets the wait that Qt gives it.
+bool LinuxNotificationArea::IconIsStatusNotifierItem()
+{
+    if (!iconIsStatusNotifierItem_) {
+        constexpr int kQtsWaitMs = 25'000;
+        auto value = bus_->Property(kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"),
+                                    kQtsWaitMs);
+        iconIsStatusNotifierItem_ = value && value->toBool();
+    }
+    return *iconIsStatusNotifierItem_;
+}
 
 // Running, or started by the bus at the first message.
 bool LinuxNotificationArea::NotificationServicePresent()
@@ -99,7 +115,10 @@ bool LinuxNotificationArea::HostRegistered()
     if (!hostRegistered_) {
         auto value = bus_->Property(kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"),
                                     kQueryTimeoutMs);
-        hostRegistered_ = value && value->toBool();
+        // A watcher that did not answer in time is asked again next time.
+        if (!value)
+            return false;
+        hostRegistered_ = value->toBool();
     }
     return *hostRegistered_;
 }

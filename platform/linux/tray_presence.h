@@ -15,7 +15,8 @@ class BusLink;
 class XEmbedTrayWatch;
 
 // A StatusNotifier watcher on the session bus with a host registered (the
-// panel that shows the items), or else an XEmbed tray. The watcher's answer
+// panel that shows the items), or else an XEmbed tray, whichever kind Qt
+// made the program's icon for. The watcher's answer
 // is kept until its name changes owner or a host comes or goes; the XEmbed
 // tray is followed as it starts and ends.
 class LinuxNotificationArea : public QObject, public NotificationArea {
@@ -35,12 +36,14 @@ private:
     void Watch();
     void WatchXEmbed();
     bool HostRegistered();
+    bool IconIsStatusNotifierItem();
     bool NotificationServicePresent();
 
     std::shared_ptr<BusLink> bus_;
     std::function<void()> changed_;
     QDBusServiceWatcher* owner_ = nullptr;
     std::optional<bool> hostRegistered_;
+    std::optional<bool> iconIsStatusNotifierItem_;
     bool watching_ = false;
     std::unique_ptr<XEmbedTrayWatch> xembed_;
 };

@@ -23,7 +23,8 @@ std::unique_ptr<linux_backend::LinuxNotificationArea> NewArea()
 }
 
 // A session bus of the test's own; no X11 display, so only the
-// StatusNotifier watcher can offer a tray.
+// StatusNotifier watcher can offer a tray, and only to an icon made while a
+// host was registered: Qt makes an icon a StatusNotifier item then or never.
 TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
 {
     unsetenv("DISPLAY");
@@ -52,9 +53,15 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
         EXPECT_TRUE(testing::RunEventsUntil([&] { return changes > before; })) << signal;
     };
     announce("StatusNotifierHostRegistered", true);
-    EXPECT_TRUE(area->Available()) << "a panel registered its host";
+    EXPECT_FALSE(area->Available()) << "the icon made before the panel came is no item of it";
+
+    auto itemArea = NewArea();
+    itemArea->OnChange([&] { ++changes; });
+    EXPECT_TRUE(itemArea->Available()) << "an icon made with a host present";
     announce("StatusNotifierHostUnregistered", false);
-    EXPECT_FALSE(area->Available()) << "the panel went away";
+    EXPECT_FALSE(itemArea->Available()) << "the panel went away";
+    announce("StatusNotifierHostRegistered", true);
+    EXPECT_TRUE(itemArea->Available()) << "the panel came back";
 
     // A fresh look, as at start-up, with a host present.
     buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered", true);
