@@ -27,9 +27,16 @@ public:
         auto reply = bus_->Call(service_, path_, interface_, method_, {}, kIdleQueryTimeoutMs);
         if (!reply || reply->arguments().isEmpty())
             return std::nullopt;
+        // Only a whole number is an idle time: Qt reads a structure or a
+        // text as 0 as well, which would count as input just now.
+        const QVariant& value = reply->arguments().constFirst();
+        const int type = value.metaType().id();
+        if (type != QMetaType::UInt && type != QMetaType::ULongLong && type != QMetaType::Int &&
+            type != QMetaType::LongLong)
+            return std::nullopt;
         bool ok = false;
-        const qulonglong ms = reply->arguments().constFirst().toULongLong(&ok);
-        if (!ok)
+        const qulonglong ms = value.toULongLong(&ok);
+        if (!ok || ((type == QMetaType::Int || type == QMetaType::LongLong) && value.toLongLong() < 0))
             return std::nullopt;
         return static_cast<std::int64_t>(std::min<qulonglong>(ms, std::numeric_limits<std::int64_t>::max()));
     }

@@ -176,6 +176,26 @@ TEST_F(DbusIdleTest, SourcesAreTriedInOrderAndChosenAgainWhenOneFails)
     EXPECT_LT(*fromHint, 100'000);
 }
 
+// Only a whole number is an idle time: Qt would read a structure or a text
+// as 0, input just now, and an idle clock would run twice in one stretch.
+TEST_F(DbusIdleTest, AReplyOfAnotherTypeIsNoIdleTime)
+{
+    Mutter(kFail);
+    SessionHint(false, 0);
+    const struct {
+        const char* signature;
+        const char* code;
+    } replies[] = {{"(uu)", "ret = (1, 2)"}, {"s", "ret = '5'"}, {"i", "ret = -5"}};
+    for (const auto& reply : replies) {
+        buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "GetSessionIdleTime", "",
+                          reply.signature, reply.code);
+        EXPECT_FALSE(MakeSource().IdleMilliseconds().has_value()) << reply.signature;
+    }
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "GetSessionIdleTime", "", "i",
+                      "ret = 5000");
+    EXPECT_EQ(MakeSource().IdleMilliseconds(), 5000);
+}
+
 TEST_F(DbusIdleTest, LogindHintCountsOnlyOnceADesktopHasSetIt)
 {
     Mutter(kFail);
