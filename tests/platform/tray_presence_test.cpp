@@ -55,6 +55,8 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
     announce("StatusNotifierHostRegistered", true);
     EXPECT_FALSE(area->Available()) << "the icon made before the panel came is no item of it";
 
+    // One area heard at a time: the signal reaches each by itself.
+    area.reset();
     auto itemArea = NewArea();
     itemArea->OnChange([&] { ++changes; });
     EXPECT_TRUE(itemArea->Available()) << "an icon made with a host present";
