@@ -260,8 +260,11 @@ void Scheduler::Finish(Tick& tick)
 {
     // Marked before telling, since a notice shown as a modal box runs
     // further ticks that find the same clocks.
-    if (tick.idleUnavailable && !toldIdleUnavailable_) {
+    const bool tellIdleAgain = idleReadSinceTold_ && tick.nowMs - idleToldAtMs_ >= kIdleNoticeAgainMs;
+    if (tick.idleUnavailable && (!toldIdleUnavailable_ || tellIdleAgain)) {
         toldIdleUnavailable_ = true;
+        idleReadSinceTold_ = false;
+        idleToldAtMs_ = tick.nowMs;
         if (services_.idleTimeUnavailable)
             services_.idleTimeUnavailable();
     }
@@ -435,11 +438,12 @@ int Scheduler::VisitIdleTime(int row, Tick& tick)
         }
     }
     // Without an idle reading the clock can neither warn nor fire; the user
-    // is told once per run.
+    // is told (see SchedulerServices::idleTimeUnavailable).
     if (!*tick.idle) {
         tick.idleUnavailable = true;
         return row + 1;
     }
+    idleReadSinceTold_ = toldIdleUnavailable_;
     // Input between the two readings gives a span below zero: the user has
     // just been active. A day or more of idleness lies beyond every trigger
     // (they are under 24 hours), so such a clock neither warns nor fires.

@@ -54,6 +54,10 @@ struct TickReaders {
 // asked; `readings` must outlive them.
 TickReaders ReadersOf(const TickReadings& readings);
 
+// How long after telling that the idle time cannot be read it may be told
+// again, once it has been read in between.
+inline constexpr std::int64_t kIdleNoticeAgainMs = 10 * 60 * 1000;
+
 // What the tick needs besides the table.
 struct SchedulerServices {
     PowerControl* power = nullptr;
@@ -61,8 +65,10 @@ struct SchedulerServices {
     TickReaders read;
     // Saves the whole table; throws AppError when the save fails.
     std::function<void()> save;
-    // Called at most once per run: an active idle clock exists but the idle
-    // time cannot be read, so the user must be told it will not fire.
+    // An active idle clock exists but the idle time cannot be read, so the
+    // user must be told it will not fire: once, and again only when it has
+    // been read since and kIdleNoticeAgainMs have passed (a service that
+    // came back and went again, not one that comes and goes every tick).
     std::function<void()> idleTimeUnavailable;
     // Tells the user something in plain words, without waiting for them: a
     // clock that cannot be read (once per clock), readings that failed and
@@ -168,6 +174,8 @@ private:
     std::unordered_set<RowId> warningShown_;
     // What the user has been told; nothing here decides when a clock runs.
     bool toldIdleUnavailable_ = false;
+    bool idleReadSinceTold_ = false;
+    std::int64_t idleToldAtMs_ = 0;
     bool toldBatteryUnavailable_ = false;
     bool toldReadFailure_ = false;
     std::unordered_set<RowId> toldUnreadable_;

@@ -612,9 +612,6 @@ bool TFMain::ReadWarningOnce()
 
 void TFMain::IdleTimeUnavailable()
 {
-    if (idleNoticeShown_)
-        return;
-    idleNoticeShown_ = true;
     if (TrayIcon1->ShowsBalloons())
         TrayIcon1->ShowBalloon(kBalloonTitle, kIdleUnavailableText, kNoticeBalloonMs);
     else

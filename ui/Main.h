@@ -127,7 +127,6 @@ private:
     bool firstShowingSeen_ = false;
     bool settingViewSelection_ = false;
     bool warningErrorReported_ = false;
-    bool idleNoticeShown_ = false;
     std::int64_t lastTickSecond_ = -1;
     bool disarmed_ = false; // the timer stopped since no clock was armed
 };

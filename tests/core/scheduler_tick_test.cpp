@@ -418,6 +418,27 @@ TEST_F(SchedulerTick, IdleSpansThatAreNoTimeOfDayNeitherStopNorFire)
     EXPECT_EQ(idleUnavailable, 1); // once per run, not every tick
 }
 
+// Told once; told again only when the idle time was read in between (a
+// service that went away after it had come) and a while has passed, so that
+// a source that fails every other tick does not bury the screen.
+TEST_F(SchedulerTick, UnreadableIdleTimeIsToldAgainOnlyAfterItWasReadAndAWhileHasPassed)
+{
+    Idle("00:30:00", "Lock");
+    readings.idleMilliseconds = std::nullopt;
+    Tick(At(kMonday, 9, 0, 0));
+    Tick(At(kMonday, 9, 0, 1));
+    EXPECT_EQ(idleUnavailable, 1);
+    readings.idleMilliseconds = 0;
+    Tick(At(kMonday, 9, 0, 2));
+    readings.idleMilliseconds = std::nullopt;
+    Tick(At(kMonday, 9, 0, 3));
+    EXPECT_EQ(idleUnavailable, 1) << "read a second before";
+    Tick(At(kMonday, 9, 12, 0));
+    EXPECT_EQ(idleUnavailable, 2) << "read since, and told ten minutes before";
+    Tick(At(kMonday, 9, 30, 0));
+    EXPECT_EQ(idleUnavailable, 2) << "not read since it was told";
+}
+
 TEST_F(SchedulerTick, UnreadableIdleTimeIsNotToldWithoutAnActiveIdleClock)
 {
     Add(ClockKind::IdleTime, "Idle time", "00:10:00", "Lock", "", "0");
