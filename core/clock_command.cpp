@@ -61,7 +61,7 @@ std::optional<std::string> Refusal(const ClockRequest& request, DateTime now, bo
     if (request.kind == ClockRequest::Kind::IdleTime && span.hour == 0 && span.minute < 5)
         return "Minimum idle time is 5 min!";
     if (request.kind == ClockRequest::Kind::Battery && (request.percent < 1 || request.percent > 99))
-        return "Battery percentage must be a whole number from 1 to 99.";
+        return kBatteryPercentRangeText;
     return std::nullopt;
 }
 

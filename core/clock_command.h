@@ -9,6 +9,10 @@
 
 namespace quorvane {
 
+// The battery editor's and the command line's refusal of a level that is no
+// whole number from 1 to 99.
+inline constexpr const char* kBatteryPercentRangeText = "Battery percentage must be a whole number from 1 to 99.";
+
 // A clock asked for without a window: the same row an editor writes.
 struct ClockRequest {
     enum class Kind { Counter, Once, Daily, IdleTime, Battery };

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/clock_command.h"
 #include "core/clock_kind.h"
 #include "ui/app_context.h"
 #include "ui/window_title.h"
@@ -71,8 +72,7 @@ void TFBattery::BitBtn1Click()
     bool number = false;
     EPercentage->Text().trimmed().toInt(&number);
     if (!number) {
-        context_.boxes->Show("Battery percentage must be a whole number from 1 to 99.", "Battery percentage",
-                             MessageIcon::Error, MessageButtons::Ok);
+        context_.boxes->Show(kBatteryPercentRangeText, "Battery percentage", MessageIcon::Error, MessageButtons::Ok);
         EPercentage->setFocus();
         return;
     }

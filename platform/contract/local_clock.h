@@ -19,8 +19,9 @@ public:
     virtual std::int64_t SuspendedMilliseconds() { return 0; }
 
     // How far daylight saving time sets the local clock ahead of the zone's
-    // standard time now, in seconds: 0 outside it, and where the system
-    // does not tell. It changes when the clocks go forward or back.
+    // standard time at the moment Now() last gave, in seconds (asked right
+    // after it): 0 outside it, and where the system does not tell. It
+    // changes when the clocks go forward or back.
     virtual std::int64_t DaylightSavingSeconds() { return 0; }
 };
 

@@ -95,6 +95,9 @@ DateTime ZoneFollowingClock::Now()
         parts_.hour = local.tm_hour;
         parts_.minute = local.tm_min;
         parts_.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
+        // The zone's standard offset is the one tzset() left in `timezone`
+        // (seconds west).
+        daylightSaving_ = local.tm_isdst > 0 ? static_cast<std::int64_t>(local.tm_gmtoff) + timezone : 0;
     }
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     DateTimeParts p = parts_;
@@ -114,16 +117,8 @@ std::int64_t ZoneFollowingClock::SuspendedMilliseconds()
     return ns > 0 ? ns / 1'000'000 : 0;
 }
 
-// The zone's standard offset is the one tzset() leaves in `timezone`
-// (seconds west); the zone was loaded by Now(), asked first in a tick.
-std::int64_t ZoneFollowingClock::DaylightSavingSeconds()
-{
-    const std::time_t seconds = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr || local.tm_isdst <= 0)
-        return 0;
-    return static_cast<std::int64_t>(local.tm_gmtoff) + timezone;
-}
+// As of the moment Now() last gave, which a tick asks first.
+std::int64_t ZoneFollowingClock::DaylightSavingSeconds() { return daylightSaving_; }
 
 std::unique_ptr<LocalClock> CreateLocalClock()
 {

@@ -40,6 +40,7 @@ private:
     bool zoneFromEnvironment_ = false;
     std::time_t computedFor_ = -1;
     DateTimeParts parts_;
+    std::int64_t daylightSaving_ = 0;
 };
 
 } // namespace quorvane::linux_backend

@@ -48,9 +48,7 @@ bool LinuxNotificationArea::IconIsStatusNotifierItem()
 {
     if (!iconIsStatusNotifierItem_) {
         constexpr int kQtsWaitMs = 25'000;
-        auto value = bus_->Property(kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"),
-                                    kQtsWaitMs);
-        iconIsStatusNotifierItem_ = value && value->toBool();
+        iconIsStatusNotifierItem_ = AskHostRegistered(kQtsWaitMs).value_or(false);
     }
     return *iconIsStatusNotifierItem_;
 }
@@ -112,15 +110,20 @@ void LinuxNotificationArea::WatchXEmbed()
 
 bool LinuxNotificationArea::HostRegistered()
 {
-    if (!hostRegistered_) {
-        auto value = bus_->Property(kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"),
-                                    kQueryTimeoutMs);
-        // A watcher that did not answer in time is asked again next time.
-        if (!value)
-            return false;
-        hostRegistered_ = value->toBool();
-    }
-    return *hostRegistered_;
+    // A watcher that did not answer in time is asked again next time.
+    if (!hostRegistered_)
+        hostRegistered_ = AskHostRegistered(kQueryTimeoutMs);
+    return hostRegistered_.value_or(false);
+}
+
+// None when the watcher gave no answer within the wait.
+std::optional<bool> LinuxNotificationArea::AskHostRegistered(int timeoutMs)
+{
+    auto value =
+        bus_->Property(kWatcher, kWatcherPath, kWatcher, QStringLiteral("IsStatusNotifierHostRegistered"), timeoutMs);
+    if (!value)
+        return std::nullopt;
+    return value->toBool();
 }
 
 void LinuxNotificationArea::OnHostsChanged()

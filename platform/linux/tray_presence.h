@@ -36,6 +36,7 @@ private:
     void Watch();
     void WatchXEmbed();
     bool HostRegistered();
+    std::optional<bool> AskHostRegistered(int timeoutMs);
     bool IconIsStatusNotifierItem();
     bool NotificationServicePresent();
 

@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, TheKeyboardReachesWhatTheMouseDoes)
         menuShown = menu->isVisible();
         menu->close();
     });
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), FMain->SG1->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(FMain->SG1, &menuKey);
     EXPECT_TRUE(menuShown);
 
