@@ -1,7 +1,5 @@
 #include "core/clock_command.h"
 
-#include <algorithm>
-
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
 #include "core/date_time_values.h"
@@ -67,14 +65,9 @@ std::optional<std::string> Refusal(const ClockRequest& request, DateTime now, bo
 
 // A field of a listed line: tabs part the fields and a line ends a clock,
 // so neither stays inside one, nor a NUL, which ends a text for C and for
-// the answer's way back from a running Quorvane.
-std::string ListedField(const std::string& text)
-{
-    std::string field = OneLineText(text);
-    std::replace(field.begin(), field.end(), '\t', ' ');
-    std::replace(field.begin(), field.end(), '\0', ' ');
-    return field;
-}
+// the answer's way back from a running Quorvane, nor a control sequence
+// that would act on the terminal (a file from elsewhere could hide lines).
+std::string ListedField(const std::string& text) { return PrintableLine(text); }
 
 } // namespace
 
@@ -165,8 +158,9 @@ CommandAnswer RemoveClockNumber(ScheduleTable& table, int number)
     int seen = 0;
     for (int row = 1; row < table.RowCount(); ++row) {
         if (table.IsClock(row) && ++seen == number) {
-            const std::string said = "Removed clock " + std::to_string(number) + ": " + table.Cell(OperationName, row) +
-                                     ", " + table.Cell(Schedule, row) + "\n";
+            const std::string said = "Removed clock " + std::to_string(number) + ": " +
+                                     ListedField(table.Cell(OperationName, row)) + ", " +
+                                     ListedField(table.Cell(Schedule, row)) + "\n";
             table.RemoveClockRow(row);
             return {0, said, {}};
         }

@@ -1,12 +1,24 @@
 #include "core/notice_texts.h"
 
+#include <algorithm>
+
+#include "core/one_line_text.h"
+
 namespace quorvane {
 namespace {
 
+// The comment is the user's own text in the middle of the notice: it is cut
+// short so that what happened and why stay in a balloon's reach, and
+// isolated so that right-to-left text or direction marks in it cannot turn
+// the words after it around.
 void AppendComment(std::string& text, const std::string& comment)
 {
-    if (!comment.empty())
-        text += " (" + comment + ")";
+    if (comment.empty())
+        return;
+    const std::string shown = ShortenedText(PrintableLine(comment), kMostNoticeCommentCharacters);
+    const bool ascii = std::all_of(shown.begin(), shown.end(), [](char c) { return (c & 0x80) == 0; });
+    // U+2068 first strong isolate ... U+2069 pop directional isolate.
+    text += ascii ? " (" + shown + ")" : " (\xE2\x81\xA8" + shown + "\xE2\x81\xA9)";
 }
 
 } // namespace

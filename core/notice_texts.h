@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace quorvane {
+
+// A clock's comment in a notice shows at most this many characters.
+inline constexpr std::size_t kMostNoticeCommentCharacters = 100;
 
 // What the user is told when an operation did not happen:
 // "Restart at <when> (<comment>) was not carried out: <reason>." The time

@@ -27,4 +27,38 @@ std::string OneLineText(std::string_view text)
     return out;
 }
 
+std::string PrintableLine(std::string_view text)
+{
+    std::string out = OneLineText(text);
+    std::size_t to = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c == '\t') {
+            out[to++] = ' ';
+        } else if (c < 0x20 || c == 0x7F) {
+            out[to++] = '?';
+        } else if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) <= 0x9F &&
+                   static_cast<unsigned char>(out[i + 1]) >= 0x80) {
+            out[to++] = '?';
+            ++i;
+        } else {
+            out[to++] = out[i];
+        }
+    }
+    out.resize(to);
+    return out;
+}
+
+std::string ShortenedText(std::string_view text, std::size_t mostCharacters)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == mostCharacters)
+            return std::string(text.substr(0, i)) + "...";
+    }
+    return std::string(text);
+}
+
 } // namespace quorvane

@@ -10,4 +10,13 @@ namespace quorvane {
 // U+2029. A cell of the table is one line.
 std::string OneLineText(std::string_view text);
 
+// The one-line text fit to print or show among other words: a tab becomes a
+// blank, and every other control character (C0, DEL, C1), which a terminal
+// or a message service would act on, becomes '?'.
+std::string PrintableLine(std::string_view text);
+
+// At most `mostCharacters` characters of the text, cut between characters
+// and ended with "..." when it was longer.
+std::string ShortenedText(std::string_view text, std::size_t mostCharacters);
+
 } // namespace quorvane

@@ -136,7 +136,11 @@ std::string ScheduleTable::PlainText(const std::string& text)
 
 std::string ScheduleTable::PlainCellText(int column, int row) const { return PlainText(Cell(column, row)); }
 
-std::string ScheduleTable::PlainTextPrefix(const std::string& text, std::size_t maxCharacters)
+namespace {
+
+// At most `maxCharacters` characters of the text, stripped of markup or not,
+// followed by "…" when the text holds more.
+std::string TextPrefix(const std::string& text, std::size_t maxCharacters, bool markup)
 {
     // Enough of the text for the characters and the markup around them;
     // only a cell far longer than any clock's is cut here.
@@ -144,7 +148,9 @@ std::string ScheduleTable::PlainTextPrefix(const std::string& text, std::size_t 
     std::size_t end = std::min(text.size(), window);
     while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
         --end;
-    std::string plain = PlainText(end < text.size() ? text.substr(0, end) : text);
+    std::string plain = end < text.size() ? text.substr(0, end) : text;
+    if (markup)
+        plain = ScheduleTable::PlainText(plain);
     bool cut = end < text.size();
     std::size_t characters = 0;
     for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -159,6 +165,18 @@ std::string ScheduleTable::PlainTextPrefix(const std::string& text, std::size_t 
     if (cut)
         plain += "\xE2\x80\xA6"; // …
     return plain;
+}
+
+} // namespace
+
+std::string ScheduleTable::PlainTextPrefix(const std::string& text, std::size_t maxCharacters)
+{
+    return TextPrefix(text, maxCharacters, true);
+}
+
+std::string ScheduleTable::ShownCellText(int column, int row, std::size_t maxCharacters) const
+{
+    return TextPrefix(Cell(column, row), maxCharacters, column == Occurrence);
 }
 
 bool ScheduleTable::IsClock(int row) const { return row >= 1 && !Cell(Occurrence, row).empty(); }

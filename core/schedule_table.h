@@ -76,6 +76,9 @@ public:
     // The same of at most `maxCharacters` characters, followed by "…" when
     // the text holds more; the work is bounded whatever the text's length.
     static std::string PlainTextPrefix(const std::string& text, std::size_t maxCharacters);
+    // The cell's text as it is shown: only the kind's display text carries
+    // markup; the others (a comment, typed days) are shown as they stand.
+    std::string ShownCellText(int column, int row, std::size_t maxCharacters) const;
 
     bool IsClock(int row) const;
 

@@ -36,6 +36,8 @@ MessageResult QtMessageBoxes::Show(const std::string& text, const std::string& t
         return question ? MessageResult::No : MessageResult::Ok;
     QMessageBox box(ToQt(icon), QString::fromStdString(title), QString::fromStdString(text),
                     question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    // Texts carry clock comments and file contents: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     const int answer = box.exec();
     if (!question)

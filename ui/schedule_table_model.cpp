@@ -55,7 +55,7 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
         // Image cells show their image only; the text is its number.
         if (imageCell)
             return {};
-        return QString::fromStdString(ScheduleTable::PlainTextPrefix(table_.Cell(column, row), kShownCharacters));
+        return QString::fromStdString(table_.ShownCellText(column, row, kShownCharacters));
     case Qt::AccessibleTextRole:
         // What the image shows, for a screen reader.
         if (column == OperationImage)

@@ -8,6 +8,28 @@
 #include "platform/contract/notification_area.h"
 
 namespace quorvane {
+namespace {
+
+// The markup of desktop notifications: the characters that start a tag or
+// an entity.
+QString EscapedMarkup(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            escaped += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            escaped += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            escaped += QStringLiteral("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
 
 TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
     : QSystemTrayIcon(ImageList::ApplicationIcon(), &window), window_(&window),
@@ -46,6 +68,7 @@ void TrayIcon::FollowNotificationArea(NotificationArea& area)
     available_ = [&area] { return area.Available(); };
     showsMessages_ = [&area] { return area.ShowsMessages(); };
     messagesStack_ = [&area] { return area.MessagesStack(); };
+    messagesReadMarkup_ = [&area] { return area.MessagesReadMarkup(); };
     // The area may report a change after this icon is gone.
     area.OnChange([tray = QPointer<TrayIcon>(this)] {
         if (tray)
@@ -77,15 +100,24 @@ void TrayIcon::MinimizeForWantOfTray()
 
 void TrayIcon::WindowRestored() { minimizedForWantOfTray_ = false; }
 
-QString TrayIcon::BalloonText(const QStringList& texts)
+QString TrayIcon::BalloonText(const QStringList& texts, bool readAsMarkup)
 {
     QStringList shown;
-    for (const QString& text : texts.mid(0, kMostBalloonNotices))
-        shown.append(text.size() > kMostBalloonNoticeChars ? text.left(kMostBalloonNoticeChars - 1) + QChar(0x2026)
-                                                           : text);
+    for (const QString& text : texts.mid(0, kMostBalloonNotices)) {
+        if (text.size() <= kMostBalloonNoticeChars) {
+            shown.append(text);
+            continue;
+        }
+        // Cut between characters, not inside a surrogate pair.
+        qsizetype kept = kMostBalloonNoticeChars - 1;
+        if (text.at(kept - 1).isHighSurrogate())
+            --kept;
+        shown.append(text.left(kept) + QChar(0x2026));
+    }
     if (texts.size() > kMostBalloonNotices)
         shown.append(QStringLiteral("...and %1 more.").arg(texts.size() - kMostBalloonNotices));
-    return shown.join(QLatin1Char('\n'));
+    const QString text = shown.join(QLatin1Char('\n'));
+    return readAsMarkup ? EscapedMarkup(text) : text;
 }
 
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)
@@ -99,8 +131,9 @@ void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeou
     balloonTexts_.append(text);
     const int shownMs = joins ? static_cast<int>(std::max<qint64>(timeoutMs, balloonEnds_.remainingTime())) : timeoutMs;
     balloonEnds_.setRemainingTime(shownMs);
-    if (isVisible())
-        showMessage(title, BalloonText(balloonTexts_), QSystemTrayIcon::Information, shownMs);
+    if (isVisible()) {
+        showMessage(title, BalloonText(balloonTexts_, messagesReadMarkup_()), QSystemTrayIcon::Information, shownMs);
+    }
     emit Balloon(title, text);
 }
 

@@ -34,6 +34,7 @@ public:
         available_ = std::move(available);
         showsMessages_ = [this] { return Available(); };
         messagesStack_ = [] { return false; };
+        messagesReadMarkup_ = [] { return false; };
     }
     void FollowNotificationArea(NotificationArea& area);
     bool Available() const { return available_(); }
@@ -53,7 +54,8 @@ public:
     const QStringList& BalloonTexts() const { return balloonTexts_; }
     // What a balloon of these texts shows: a balloon taller than the screen
     // is placed off it, so long texts are cut short and many are counted.
-    static QString BalloonText(const QStringList& texts);
+    // Escaped where the message is read as markup, so that it shows as is.
+    static QString BalloonText(const QStringList& texts, bool readAsMarkup = false);
     static constexpr int kMostBalloonNotices = 5;
     static constexpr int kMostBalloonNoticeChars = 300;
 
@@ -91,6 +93,7 @@ private:
     std::function<bool()> available_;
     std::function<bool()> showsMessages_;
     std::function<bool()> messagesStack_ = [] { return false; };
+    std::function<bool()> messagesReadMarkup_ = [] { return false; };
     // Set while the window is minimized only because no tray could take it.
     bool minimizedForWantOfTray_ = false;
     QString balloonTitle_;

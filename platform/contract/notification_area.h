@@ -16,6 +16,9 @@ public:
     // notification service's do; a balloon drawn at the icon replaces the
     // one before it.
     virtual bool MessagesStack() { return false; }
+    // Whether a message's text is read as markup, as a notification service
+    // that renders it does; the program's plain texts must then be escaped.
+    virtual bool MessagesReadMarkup() { return false; }
     // `changed` runs on the GUI thread when a tray comes or goes.
     virtual void OnChange(std::function<void()> changed) = 0;
 };

@@ -39,6 +39,22 @@ bool LinuxNotificationArea::ShowsMessages()
 
 bool LinuxNotificationArea::MessagesStack() { return Available() && IconIsStatusNotifierItem(); }
 
+// Qt hands a StatusNotifier item's message to the notification service as
+// the body as it stands; a service that renders body markup would take a
+// comment's "<b>" or "<a href=...>" for its own. One that does not answer
+// is taken to render it, as nearly all do: an escaped text then shows at
+// worst "&lt;" where a '<' was meant.
+bool LinuxNotificationArea::MessagesReadMarkup()
+{
+    if (!IconIsStatusNotifierItem())
+        return false;
+    auto reply = bus_->Call(kNotifications, QStringLiteral("/org/freedesktop/Notifications"), kNotifications,
+                            QStringLiteral("GetCapabilities"), {}, kQueryTimeoutMs);
+    if (!reply || reply->arguments().isEmpty())
+        return true;
+    return reply->arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+}
+
 // Qt makes the program's tray icon a StatusNotifier item only when a host
 // is registered as the icon is made, and an XEmbed icon otherwise, for the
 // whole run: a panel that comes later shows no item of ours, and the window

@@ -27,6 +27,7 @@ public:
     bool Available() override;
     bool ShowsMessages() override;
     bool MessagesStack() override;
+    bool MessagesReadMarkup() override;
     void OnChange(std::function<void()> changed) override;
 
 private slots:

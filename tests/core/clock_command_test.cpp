@@ -95,12 +95,17 @@ TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
     EXPECT_EQ(ListClocks(table), "1\tCount timer\t0:00:05\tLock\ttwo lines\tactive\n"
                                  "2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\t\tactive\n");
     // A tab in a comment (an editor takes one pasted) would part a field,
-    // a NUL (from a damaged file) end the listing.
-    table.SetCell(Comment, 2, std::string("before\tafter\0end", 16));
+    // a NUL (from a damaged file) end the listing, and a control sequence
+    // (ESC or the one-character CSI) erase lines of the terminal.
+    table.SetCell(Comment, 2,
+                  std::string("before\tafter\0end\x1B[1A\x1B[2K\xC2\x9B"
+                              "2K",
+                              28));
     EXPECT_EQ(ListClocks(table).substr(ListClocks(table).find("\n2\t")),
-              "\n2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\tbefore after end\tactive\n");
+              "\n2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\tbefore after?end?[1A?[2K?2K\tactive\n");
     EXPECT_EQ(RemoveClockNumber(table, 3).exitCode, 1);
-    EXPECT_EQ(RemoveClockNumber(table, 1).exitCode, 0);
+    table.SetCell(Schedule, 1, "0:00:05\x1B]0;title\x07");
+    EXPECT_EQ(RemoveClockNumber(table, 1).out, "Removed clock 1: Lock, 0:00:05?]0;title?\n");
     EXPECT_EQ(table.Cell(OperationName, 1), "Shutdown");
 }
 

@@ -34,5 +34,31 @@ TEST(OneLineText, EveryLineBreakBecomesOneBlank)
     }
 }
 
+// Text shown among other words (a listing, a notice) acts on nothing.
+TEST(OneLineText, PrintableLineAndShortenedText)
+{
+    struct Case {
+        std::string text;
+        std::string printable;
+    };
+    const Case cases[] = {
+        {"a\tb", "a b"},
+        {std::string("a\0b", 3), "a?b"},
+        {"\x1B[2J\x07\x7F", "?[2J??"},
+        {"csi \xC2\x9B"
+         "2J, nel \xC2\x85.",
+         "csi ?2J, nel  ."},
+        {"\xC2\xA0 \xC2\xBF K\xC3\xB6ln", "\xC2\xA0 \xC2\xBF K\xC3\xB6ln"},
+        {"two\r\nlines", "two lines"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PrintableLine(c.text), c.printable) << ::testing::PrintToString(c.text);
+
+    EXPECT_EQ(ShortenedText("abcdef", 6), "abcdef");
+    EXPECT_EQ(ShortenedText("abcdefg", 6), "abcdef...");
+    EXPECT_EQ(ShortenedText("K\xC3\xB6ln\xF0\x9F\x98\x80x", 4), "K\xC3\xB6ln...") << "cut between characters";
+    EXPECT_EQ(ShortenedText("K\xC3\xB6ln\xF0\x9F\x98\x80x", 5), "K\xC3\xB6ln\xF0\x9F\x98\x80...");
+}
+
 } // namespace
 } // namespace quorvane

@@ -128,6 +128,20 @@ TEST(ScheduleTable, PlainTextPrefix)
         EXPECT_EQ(ScheduleTable::PlainTextPrefix(c.in, 1000), c.out) << c.in.substr(0, 40);
 }
 
+// Only the kind's display text carries markup; a comment or typed days are
+// the user's words, "<" and all.
+TEST(ScheduleTable, OnlyTheOccurrenceIsShownWithoutItsMarkup)
+{
+    ScheduleTable table;
+    AddClock(table, "Call Bob <bob@example.com> & <b>Ann</b>");
+    table.SetCell(Occurrence, 1, "Once<P align=\"center\"></P>");
+    table.SetCell(Schedule, 1, "Each Monday, <b>x</b> at 10:00:00");
+    EXPECT_EQ(table.ShownCellText(Occurrence, 1, 1000), "Once");
+    EXPECT_EQ(table.ShownCellText(Comment, 1, 1000), "Call Bob <bob@example.com> & <b>Ann</b>");
+    EXPECT_EQ(table.ShownCellText(Schedule, 1, 1000), "Each Monday, <b>x</b> at 10:00:00");
+    EXPECT_EQ(table.ShownCellText(Comment, 1, 8), "Call Bob\u2026");
+}
+
 TEST(ScheduleTable, RemovingOnlyClockLeavesBlankRowSelected)
 {
     ScheduleTable table;

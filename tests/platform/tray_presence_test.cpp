@@ -72,10 +72,19 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
 
     // The items' messages go to the desktop's notification service.
     EXPECT_FALSE(NewArea()->ShowsMessages()) << "no notification service";
-    ASSERT_TRUE(buses.StartMock(BusKind::Session, {"--template", "notification_daemon"},
-                                QStringLiteral("org.freedesktop.Notifications")))
+    EXPECT_TRUE(NewArea()->MessagesReadMarkup()) << "a service that does not answer is taken to render markup";
+    const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+    ASSERT_TRUE(buses.StartMock(BusKind::Session,
+                                {"--template", "notification_daemon", "-p", R"({"capabilities": "body actions"})"},
+                                notifications))
         << buses.Error();
     EXPECT_TRUE(NewArea()->ShowsMessages());
+    EXPECT_FALSE(NewArea()->MessagesReadMarkup()) << "a service that shows bodies as they stand";
+    buses.Call(BusKind::Session, notifications, QStringLiteral("/org/freedesktop/Notifications"), kMock,
+               QStringLiteral("AddMethod"),
+               {notifications, QStringLiteral("GetCapabilities"), QString(), QStringLiteral("as"),
+                QStringLiteral("ret = ['body', 'body-markup']")});
+    EXPECT_TRUE(NewArea()->MessagesReadMarkup());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include "platform/contract/app_error.h"
@@ -8,12 +9,35 @@
 #include "ui/Options.h"
 #include "ui/about_addresses.h"
 #include "ui/application.h"
+#include "ui/qt_message_boxes.h"
 #include "ui_fixture.h"
 
 namespace quorvane::testing {
 namespace {
 
 using DialogTest = UiFixture;
+
+// A box's text carries a clock's comment or a file's line: shown as it
+// stands, never read as markup (an "<img>" or a link of a file's making).
+TEST(QtMessageBoxesTest, TextIsShownAsPlainText)
+{
+    Qt::TextFormat format = Qt::AutoText;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                format = box->textFormat();
+                text = box->text();
+                box->accept();
+            }
+        }
+    });
+    QtMessageBoxes boxes;
+    boxes.Show("Missed: Lock (<b>bold</b> &amp; <img src=\"x.png\">)", "Quorvane", MessageIcon::Warning,
+               MessageButtons::Ok);
+    EXPECT_EQ(format, Qt::PlainText);
+    EXPECT_EQ(text, "Missed: Lock (<b>bold</b> &amp; <img src=\"x.png\">)");
+}
 
 TEST_F(DialogTest, AboutOpensEachAddressAndStaysOpen)
 {
