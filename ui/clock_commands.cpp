@@ -1,18 +1,24 @@
 #include "ui/clock_commands.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "core/date_time_values.h"
 #include "platform/contract/desktop_session.h"
+#include "platform/contract/folder_access.h"
 #include "platform/contract/platform.h"
 #include "storage/schedule_file.h"
 #include "ui/app_context.h"
+#include "ui/system_texts.h"
 
 namespace quorvane {
 namespace {
@@ -78,13 +84,14 @@ std::optional<DateTime> DateAndTime(const QString& text)
 
 std::optional<std::array<bool, 7>> Weekdays(const QString& text)
 {
-    static const char* names[] = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+    static const char* names[] = {"monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
     std::array<bool, 7> days{};
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = part.trimmed().toLower();
         bool found = false;
         for (int i = 0; i < 7; ++i) {
-            if (name.length() >= 3 && name.startsWith(QLatin1String(names[i]))) {
+            // "mon", "mond" or "monday", but not "monkey".
+            if (name.length() >= 3 && QLatin1String(names[i]).startsWith(name)) {
                 days[static_cast<std::size_t>(i)] = found = true;
             }
         }
@@ -186,10 +193,27 @@ Parsed Parse(const QStringList& arguments)
     return parsed;
 }
 
+// Whether the started program came up: it holds the instance marker (or
+// another instance does, which then runs the clocks), or still runs when the
+// wait is over. One that could not reach its desktop ends at once.
+bool CameUp(std::int64_t processId, const std::function<bool()>& instanceRunning)
+{
+    constexpr int kMostWaitMs = 10'000;
+    constexpr int kStepMs = 50;
+    for (int waited = 0; waited < kMostWaitMs; waited += kStepMs) {
+        if (instanceRunning())
+            return true;
+        if (StartedProgramEnded(processId))
+            return instanceRunning();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+    }
+    return !StartedProgramEnded(processId);
+}
+
 // The new instance keeps none of the command's output channels, so that a
 // pipe reading the command ends with the command. Why it could not be
 // started, in words; none when it was.
-std::optional<std::string> StartHidden(const std::string& program)
+std::optional<std::string> StartHidden(const std::string& program, const std::function<bool()>& instanceRunning)
 {
     constexpr const char* kNotStarted =
         "Quorvane could not be started to run the clock; it runs when Quorvane next starts.";
@@ -211,8 +235,12 @@ std::optional<std::string> StartHidden(const std::string& program)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kStartedForClocksVariable), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    if (!process.startDetached())
+    qint64 processId = 0;
+    if (!process.startDetached(&processId))
         return std::string(kNotStarted);
+    if (!CameUp(processId, instanceRunning))
+        return std::string("Quorvane ended at once when started from here (can it reach a desktop?); the clock runs "
+                           "when Quorvane next starts.");
     return std::nullopt;
 }
 
@@ -365,7 +393,13 @@ int RunClockCommand(int argc, char** argv)
             context.executablePath = platform->dataFolder->ExecutablePath();
             context.executableFolder = platform->dataFolder->FolderOf(context.executablePath);
             context.dataFolder = platform->dataFolder->ScheduleFolder(context.executableFolder);
-            if (const auto error = platform->singleInstance->LockDataFolder(context.dataFolder)) {
+            // As at a start: a data folder that could not be made or written
+            // is named, not the lock file missing in it.
+            const std::string separator = QDir::toNativeSeparators(QStringLiteral("/")).toStdString();
+            if (!platform->folderAccess->CanAccessFolder(context.dataFolder.empty() ? separator : context.dataFolder,
+                                                         kGenericRead | kGenericWrite)) {
+                answer = {1, {}, texts::FolderAccessDeniedText(context.dataFolder + separator)};
+            } else if (const auto error = platform->singleInstance->LockDataFolder(context.dataFolder)) {
                 answer = {1, {}, *error};
             } else {
                 ScheduleTable table;
@@ -381,11 +415,15 @@ int RunClockCommand(int argc, char** argv)
             }
             const std::string program = context.executablePath;
             platform.reset(); // lets go of the guard and the folder for the new instance
-            if (startHidden)
-                if (const auto notStarted = StartHidden(program)) {
+            if (startHidden) {
+                // Asks for the marker without taking it.
+                platform = CreatePlatform();
+                const auto instanceRunning = [&platform] { return platform->singleInstance->Held("Quorvane"); };
+                if (const auto notStarted = StartHidden(program, instanceRunning)) {
                     answer.err += *notStarted;
                     answer.exitCode = 1;
                 }
+            }
         }
     } catch (const std::exception& e) {
         answer = {1, {}, e.what()};

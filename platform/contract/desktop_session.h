@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace quorvane {
 
 // Whether a program started now could reach a desktop to show its window
@@ -7,5 +9,9 @@ namespace quorvane {
 // started program would end at once, after the command had said that the
 // clock runs.
 bool DesktopReachable();
+
+// Whether the program started with this process id has ended, or cannot be
+// found: a started Quorvane that could not show itself ends at once.
+bool StartedProgramEnded(std::int64_t processId);
 
 } // namespace quorvane

@@ -30,6 +30,10 @@ public:
     // reason. The marker stays taken either way.
     [[nodiscard]] virtual std::optional<std::string> Serve(RequestHandler handler) = 0;
 
+    // Whether an instance of this user holds the marker of this name now;
+    // the marker is not taken, so a program starting meanwhile gets it.
+    virtual bool Held(const std::string& name) = 0;
+
     // After AlreadyRunning: the running instance's answer to request, or
     // none with the reason in words when it cannot be reached.
     virtual std::optional<std::string> Send(const std::string& request, std::string& error) = 0;

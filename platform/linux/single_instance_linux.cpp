@@ -144,7 +144,7 @@ public:
 
     InstanceClaim Claim(const std::string& name) override
     {
-        name_ = name + "-" + std::to_string(::geteuid());
+        name_ = UserInstanceName(name);
         const AbstractAddress address(name_);
         const std::string shown = "\"@" + name_ + "\"";
         for (int attempt = 0; attempt < 40; ++attempt) {
@@ -181,6 +181,18 @@ public:
         }
         return Failure("Quorvane's instance guard " + shown +
                        " is taken but does not answer; Quorvane runs without it.");
+    }
+
+    bool Held(const std::string& name) override
+    {
+        name_ = UserInstanceName(name);
+        std::string error;
+        const int peer = Connect(error);
+        if (peer < 0)
+            return false;
+        const auto user = PeerUser(peer);
+        ::close(peer);
+        return user && *user == ::geteuid();
     }
 
     std::optional<std::string> Serve(RequestHandler handler) override
@@ -278,6 +290,7 @@ public:
 
 private:
     static InstanceClaim Failure(std::string reason) { return {InstanceClaim::Result::Failed, 0, std::move(reason)}; }
+    static std::string UserInstanceName(const std::string& name) { return name + "-" + std::to_string(::geteuid()); }
 
     int Connect(std::string& error) const
     {

@@ -154,6 +154,7 @@ public:
             scope_ += digits[(hash >> shift) & 0xF];
     }
     InstanceClaim Claim(const std::string& name) override { return native_->Claim(name + "-simulated-" + scope_); }
+    bool Held(const std::string& name) override { return native_->Held(name + "-simulated-" + scope_); }
     std::optional<std::string> Serve(RequestHandler handler) override { return native_->Serve(std::move(handler)); }
     std::optional<std::string> Send(const std::string& request, std::string& error) override
     {

@@ -103,6 +103,19 @@ public:
         return {InstanceClaim::Result::Acquired, 0, {}};
     }
 
+    bool Held(const std::string& name) override
+    {
+        std::string error;
+        if (!Identify(name, error))
+            return false;
+        const HANDLE mutex = OpenMutexW(SYNCHRONIZE | READ_CONTROL, FALSE, names_.mutex.c_str());
+        if (!mutex)
+            return false;
+        const bool ours = OwnedBy(mutex, *user_);
+        CloseHandle(mutex);
+        return ours;
+    }
+
     std::optional<std::string> Serve(RequestHandler handler) override
     {
         if (server_)

@@ -85,6 +85,19 @@ env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY "$APP/quorvane" --shutdown 
   >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
 [[ $RC == 1 ]] && grep -q "^No desktop can be reached" "$WORK/cmd.err" || fail "a command without a desktop"
 grep -q ",nodesk," "$APP/operations.list" || fail "the clock without a desktop is not kept"
+# A platform named that has no desktop behind it (a Wayland compositor that
+# is gone): told before anything is started.
+RC=0
+env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-gone "$APP/quorvane" --lock --in 1h --comment gone \
+  >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
+[[ $RC == 1 ]] && grep -q "^No desktop can be reached" "$WORK/cmd.err" || fail "a Wayland display that is gone"
+# One that is found only by starting: the started program ends at once.
+RC=0
+env QT_QPA_PLATFORM=nosuchplatform "$APP/quorvane" --lock --in 2h --comment noplatform >"$WORK/cmd.out" 2>"$WORK/cmd.err" || RC=$?
+[[ $RC == 1 ]] && grep -q "^Quorvane ended at once when started from here" "$WORK/cmd.err" ||
+  fail "a started program that ended at once: $(cat "$WORK/cmd.err")"
+grep -q ",gone," "$APP/operations.list" && grep -q ",noplatform," "$APP/operations.list" ||
+  fail "the clocks without a desktop are not kept"
 sleep 1
 pgrep -f -x "$APP/quorvane /auto" && fail "an instance was started without a desktop"
 echo PASS
