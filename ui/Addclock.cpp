@@ -53,6 +53,7 @@ void TFClock::EnsureBuilt()
     Label2 = MakeEditorLabel(panel, "Label2", QStringLiteral("Comment:"), 12, 16, 65);
     EComment = Named(new QLineEdit(panel), "EComment");
     EComment->setGeometry(80, 13, 224, 21);
+    EComment->setMaxLength(kMostCommentLength);
 
     AdvGroupBox1 = Named(new QGroupBox(panel), "AdvGroupBox1");
     AdvGroupBox1->setGeometry(14, 40, 290, 140);
@@ -217,13 +218,19 @@ void TFClock::COccurrenceChange()
 void TFClock::Button1Click()
 {
     const QString occurrence = COccurrence->currentText();
-    // Typed text that names no day ("Mon,Wed") would never run, as an empty
-    // list would not; the user is sent back to the field at fault.
-    if (occurrence == kDaily && WeekdaysNamedIn(CheckDays->Text().toStdString()) == 0) {
-        context_.boxes->Show("You must select at least one day in a week!", "Day in a week", MessageIcon::Error,
-                             MessageButtons::Ok);
-        CheckDays->setFocus();
-        return;
+    // Typed days are read as the user meant them or refused: a part that
+    // names no day ("Fri") would pass unheard; the user is sent back to the
+    // field at fault.
+    if (occurrence == kDaily) {
+        const std::string typed = OneLineText(CheckDays->Text().toStdString());
+        const auto unknown = UnknownDayIn(typed);
+        if (unknown || WeekdaysNamedIn(typed) == 0) {
+            context_.boxes->Show(unknown ? "'" + *unknown + "' is not a day of the week."
+                                         : std::string("You must select at least one day in a week!"),
+                                 "Day in a week", MessageIcon::Error, MessageButtons::Ok);
+            CheckDays->setFocus();
+            return;
+        }
     }
     if (occurrence == kOnce && ToMilliseconds(PickerValue()) <= ToMilliseconds(context_.Now())) {
         context_.boxes->Show("Date and time specified is already passed!\nPlease choose another date & time!",
@@ -231,8 +238,10 @@ void TFClock::Button1Click()
         DTClock->setFocus();
         return;
     }
-    if (!CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes))
+    if (!CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes)) {
+        COperation->setFocus();
         return;
+    }
 
     const std::optional<int> target = target_.RowToWrite(context_, AddNew != 0);
     if (!target) {
@@ -243,13 +252,14 @@ void TFClock::Button1Click()
     ScheduleTable& table = *context_.table;
     const RegionalFormat format = context_.Format();
     const bool once = COccurrence->currentText() == kOnce;
+    // Pasted line breaks would break the cell's one line.
+    const std::string days = OneLineText(CheckDays->Text().toStdString());
 
     WriteOperationImage(table, row, COperation->currentText());
     table.SetCell(Occurrence, row, COccurrence->currentText().toStdString() + std::string(kCentreMarkup));
     table.SetCell(Schedule, row,
                   once ? DateTimeText(PickerValue(), format)
-                       : "Each " + CheckDays->Text().toStdString() + " at " +
-                             TimeText(TimeOfDayPart(PickerValue()), format));
+                       : "Each " + days + " at " + TimeText(TimeOfDayPart(PickerValue()), format));
     table.SetCell(Comment, row, OneLineText(EComment->text().toStdString()));
     WriteActiveImage(table, row, CEnabled->isChecked());
     table.SetCell(KindCode, row, std::string(ClockKind::SpecificTime));
@@ -257,7 +267,7 @@ void TFClock::Button1Click()
     table.SetCell(OperationName, row, COperation->currentText().toStdString());
     table.SetCell(TriggerValue, row,
                   once ? DateTimeText(PickerValue(), format) : TimeText(TimeOfDayPart(PickerValue()), format));
-    table.SetCell(Days, row, CheckDays->Text().toStdString());
+    table.SetCell(Days, row, days);
     table.SetCell(WarnedFlag, row, "0");
     context_.Save();
     accept();

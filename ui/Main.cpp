@@ -209,6 +209,8 @@ void TFMain::BuildGrid()
     auto* grid = new ScheduleGrid(this);
     SG1 = grid;
     SG1->setAccessibleName(QStringLiteral("Clocks"));
+    // The list is what the window is for: Return and Delete act on it at once.
+    SG1->setFocus();
     connect(model_.get(), &ScheduleTableModel::CellChangesStarting, grid, &ScheduleGrid::BeginCellChanges);
     connect(model_.get(), &ScheduleTableModel::CellChangesDone, grid, &ScheduleGrid::EndCellChanges);
     SG1->setModel(model_.get());
@@ -286,11 +288,16 @@ void TFMain::ConnectTray()
     connect(TrayIcon1->MenuItem3, &QAction::triggered, this, &TFMain::MenuItem3Click);
     connect(TrayIcon1, &TrayIcon::ShowWindowAsked, this, &TFMain::TrayIcon1DblClick);
     // A tray opens its menu only for the mouse: Ctrl+Q and the Menu key
-    // reach Exit and the menu from the window too.
+    // reach Exit and the menu from the window too. Shift+F10, the menu's
+    // other key, comes as a context-menu request only on some platforms.
     auto* exitKey = new QAction(this);
     exitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exitKey, &QAction::triggered, TrayIcon1->MenuItem3, &QAction::trigger);
     addAction(exitKey);
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    connect(menuKey, &QAction::triggered, this, &TFMain::OpenTrayMenuFromKeyboard);
+    addAction(menuKey);
 }
 
 void TFMain::contextMenuEvent(QContextMenuEvent* event)
@@ -299,8 +306,10 @@ void TFMain::contextMenuEvent(QContextMenuEvent* event)
         QWidget::contextMenuEvent(event);
         return;
     }
-    TrayIcon1->PopupMenu1->exec(mapToGlobal(rect().center()));
+    OpenTrayMenuFromKeyboard();
 }
+
+void TFMain::OpenTrayMenuFromKeyboard() { TrayIcon1->PopupMenu1->exec(mapToGlobal(rect().center())); }
 
 // Selection ------------------------------------------------------------------
 

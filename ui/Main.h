@@ -86,6 +86,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void OpenTrayMenuFromKeyboard();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -57,6 +57,7 @@ void SimpleClockEditor::BuildControls()
     CommentLabel = MakeEditorLabel(panel, layout.commentLabelName, QStringLiteral("Comment:"), 12, 16, 65);
     EComment = Named(new QLineEdit(panel), "EComment");
     EComment->setGeometry(80, 13, layout.commentWidth, 21);
+    EComment->setMaxLength(kMostCommentLength);
 
     AdvGroupBox1 = Named(new QGroupBox(panel), "AdvGroupBox1");
     AdvGroupBox1->setGeometry(12, 40, layout.groupWidth, 89);
@@ -136,7 +137,10 @@ std::optional<int> SimpleClockEditor::RowToWrite() { return target_.RowToWrite(c
 
 bool SimpleClockEditor::HibernateAvailable()
 {
-    return CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes);
+    if (CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes))
+        return true;
+    COperation->setFocus();
+    return false;
 }
 
 void SimpleClockEditor::WriteLeadingCells(int row, const char* occurrence)

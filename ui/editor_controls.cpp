@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <utility>
 
 #include "core/clock_kind.h"
 #include "core/date_time_text.h"
@@ -299,7 +300,22 @@ PercentageSpinBox::PercentageSpinBox(QWidget* parent) : QSpinBox(parent)
 
 QString PercentageSpinBox::Text() const { return lineEdit()->text(); }
 
-void PercentageSpinBox::SetText(const QString& text) { lineEdit()->setText(text); }
+void PercentageSpinBox::SetText(const QString& text)
+{
+    bool number = false;
+    const int value = text.trimmed().toInt(&number);
+    if (number)
+        setValue(value);
+    lineEdit()->setText(text);
+    textToShow_ = text;
+}
+
+void PercentageSpinBox::showEvent(QShowEvent* event)
+{
+    QSpinBox::showEvent(event);
+    if (textToShow_)
+        lineEdit()->setText(*std::exchange(textToShow_, std::nullopt));
+}
 
 void PercentageSpinBox::Normalize()
 {

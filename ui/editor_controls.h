@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include <QComboBox>
@@ -30,6 +31,10 @@ struct AppContext;
 using ImageSource = std::function<QIcon(int index)>;
 
 inline constexpr int kImageSize = 16;
+
+// A comment has no length limit; a line edit's own limit (32767) would cut
+// a longer one from the file at Edit then OK.
+inline constexpr int kMostCommentLength = std::numeric_limits<int>::max();
 
 // The editors' pickers hold the naive local values of the schedule, so they
 // work in UTC, where no daylight-saving gap can shift or refuse a value.
@@ -114,6 +119,9 @@ public:
 
     // The field's text as it stands, unchecked.
     QString Text() const;
+    // Shows the text as it stands, also after the field is next shown (a
+    // spin box writes its value's digits then), and takes a number in it as
+    // the value, so that the value never stays that of another clock.
     void SetText(const QString& text);
     // Turns whatever the field holds into a value of the range.
     void Normalize();
@@ -121,6 +129,10 @@ public:
 protected:
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::optional<QString> textToShow_;
 };
 
 // Tahoma 8 point where it exists; else the narrow faces closest to its

@@ -266,8 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"HibernationAllowed", false, false, 1000, "Hibernate", true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Days typed into the field are refused as an empty list is when they name
-// no day; the field at fault then has the focus.
+// Days typed into the field are refused when a part names no day, which
+// the clock would pass over; the field at fault then has the focus.
 TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
 {
     editor_.PrepareAdd();
@@ -275,17 +275,21 @@ TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
     editor_.SetPickerValue(FromMilliseconds(ToMilliseconds(clock_->now) + 3600000));
     editor_.show();
     QApplication::setActiveWindow(&editor_);
-    editor_.CheckDays->SetText("Mon,Wed");
-    editor_.BitBtn1->setFocus();
-    editor_.Button1Click();
-    EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Day in a week"});
-    EXPECT_FALSE(FileExists());
-    EXPECT_TRUE(editor_.CheckDays->hasFocus());
+    for (const char* typed : {"Mon,Wed", "monday,Wed", " , "}) {
+        editor_.CheckDays->SetText(typed);
+        editor_.BitBtn1->setFocus();
+        editor_.Button1Click();
+        EXPECT_FALSE(FileExists()) << typed;
+        EXPECT_TRUE(editor_.CheckDays->hasFocus()) << typed;
+    }
+    EXPECT_EQ(BoxTitles(), std::vector<std::string>(3, "Day in a week"));
+    EXPECT_EQ(boxes_.shown[1].text, "'Wed' is not a day of the week.");
 
-    editor_.CheckDays->SetText("monday,Wed");
+    editor_.CheckDays->SetText("monday,\nWEDNESDAY");
     editor_.Button1Click();
     EXPECT_EQ(editor_.result(), QDialog::Accepted);
-    EXPECT_EQ(table_.Cell(Days, 1), "monday,Wed") << "the field's text, as typed";
+    EXPECT_EQ(table_.Cell(Days, 1), "monday, WEDNESDAY") << "the field's text, as typed, on one line";
+    EXPECT_EQ(table_.Cell(Schedule, 1).rfind("Each monday, WEDNESDAY at ", 0), 0u) << table_.Cell(Schedule, 1);
     editor_.hide();
 }
 

@@ -353,19 +353,24 @@ TEST_F(MainWindowTest, NoticesWithinABalloonsTimeShareIt)
 TEST(TrayBalloon, LongAndManyNoticesAreCutShortAndCounted)
 {
     const QString longText(1000, 'c');
+    const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80"); // one character, two UTF-16 units
     const struct {
         const char* what;
         QStringList texts;
         QString shown;
+        bool readAsMarkup = false;
     } cases[] = {
         {"one", {"a"}, "a"},
         {"five", {"1", "2", "3", "4", "5"}, "1\n2\n3\n4\n5"},
         {"seven", {"1", "2", "3", "4", "5", "6", "7"}, "1\n2\n3\n4\n5\n...and 2 more."},
         {"a long one", {longText, "b"}, QString(299, 'c') + QChar(0x2026) + "\nb"},
         {"as long as allowed", {QString(300, 'c')}, QString(300, 'c')},
+        {"not inside a pair", {QString(298, 'c') + pair + "d"}, QString(298, 'c') + QChar(0x2026)},
+        {"markup shown as is", {"a <b>&amp;</b>", "x > y"}, "a &lt;b&gt;&amp;amp;&lt;/b&gt;\nx &gt; y", true},
+        {"plain balloon", {"a <b>"}, "a <b>", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TrayIcon::BalloonText(c.texts), c.shown) << c.what;
+        EXPECT_EQ(TrayIcon::BalloonText(c.texts, c.readAsMarkup), c.shown) << c.what;
 }
 
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
@@ -417,16 +422,16 @@ TEST_F(MainWindowTest, WithoutNotificationAreaClosingAsksToExitOrMinimize)
 }
 
 // Without a mouse: Return on the grid opens the selected clock's editor and
-// Delete removes it; the Menu key opens the tray's menu, which a tray opens
-// only for the mouse, and Ctrl+Q is its Exit.
+// Delete removes it; the Menu key and Shift+F10 open the tray's menu, which
+// a tray opens only for the mouse, and Ctrl+Q is its Exit.
 TEST_F(MainWindowTest, TheKeyboardReachesWhatTheMouseDoes)
 {
     Create({"x"});
     FMain->Table().ReplaceDataRows({Clock("first"), Clock("second")});
     ShowAndSettle();
     QApplication::setActiveWindow(FMain);
+    EXPECT_EQ(FMain->focusWidget(), FMain->SG1) << "the list has the focus when the window opens";
     ClickRow(2);
-    FMain->SG1->setFocus();
 
     bool editorShown = false;
     QTimer::singleShot(0, FClock, [&] {
@@ -449,6 +454,14 @@ TEST_F(MainWindowTest, TheKeyboardReachesWhatTheMouseDoes)
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), FMain->SG1->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(FMain->SG1, &menuKey);
     EXPECT_TRUE(menuShown);
+    menuShown = false;
+    QTimer::singleShot(50, menu, [&] {
+        menuShown = menu->isVisible();
+        menu->close();
+    });
+    QApplication::setActiveWindow(FMain);
+    QTest::keyClick(FMain->SG1, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(menuShown) << "Shift+F10";
 
     QTimer::singleShot(0, qApp, [] {
         QApplication::setActiveWindow(FMain);

@@ -339,6 +339,41 @@ TEST_F(SpanEditorsTest, BatteryFieldWithoutANumberKeepsItsValueOrIsRefused)
     EXPECT_EQ(table_.Cell(TriggerValue, 1), "x");
 }
 
+// A spin box writes its value's digits as it is shown: each clock's own
+// text must be what the editor shows, never the value of the one before.
+TEST_F(SpanEditorsTest, BatteryEditShowsEachRowsOwnTextOnceShown)
+{
+    const auto row = [](const char* percentage) {
+        return RowCells{"2",
+                        "Battery percentage<P align=\"center\"></P>",
+                        std::string("When power is at ") + percentage + "%",
+                        "",
+                        "5",
+                        "13",
+                        "1",
+                        "Lock",
+                        percentage,
+                        "",
+                        "0"};
+    };
+    LoadRows({row("25"), row("abc"), row("")});
+    for (const auto& [tableRow, shown] : {std::pair{1, "25"}, {2, "abc"}, {3, ""}, {1, "25"}}) {
+        battery_.PrepareEdit(tableRow);
+        battery_.show();
+        QApplication::processEvents();
+        EXPECT_EQ(battery_.EPercentage->Text(), shown) << tableRow;
+        if (tableRow != 1) {
+            battery_.BitBtn1Click();
+            EXPECT_EQ(table_.Cell(TriggerValue, tableRow), shown) << "refused, not written with another value";
+        }
+        battery_.hide();
+    }
+    battery_.PrepareEdit(1);
+    battery_.show();
+    battery_.BitBtn1Click();
+    EXPECT_EQ(table_.Cell(TriggerValue, 1), "25");
+}
+
 TEST_F(SpanEditorsTest, BatteryValueOutsideTheRangeIsCorrectedWhenTheFieldLosesTheFocus)
 {
     battery_.PrepareAdd();
