@@ -74,7 +74,7 @@ void TFClock::EnsureBuilt()
     COccurrence->setGeometry(96, 56, 177, 22);
 
     LDateTime = MakeEditorLabel(group, "LDateTime", QStringLiteral("Date & Time:"), 12, 86, 81);
-    DTClock = Named(new QDateTimeEdit(group), "DTClock");
+    DTClock = Named(new DesignatorCompletingEdit<QDateTimeEdit>(group), "DTClock");
     DTClock->setTimeSpec(Qt::UTC);
     DTClock->setGeometry(96, 83, 177, 22);
 
@@ -232,6 +232,8 @@ void TFClock::Button1Click()
             return;
         }
     }
+    if (!PickerInputComplete(*DTClock, *context_.boxes))
+        return;
     if (occurrence == kOnce && ToMilliseconds(PickerValue()) <= ToMilliseconds(context_.Now())) {
         context_.boxes->Show("Date and time specified is already passed!\nPlease choose another date & time!",
                              "Date & Time", MessageIcon::Warning, MessageButtons::Ok);

@@ -38,9 +38,9 @@ void TFCounter::PrepareEdit(int row) { PrepareEditSpan(QStringLiteral("Edit cloc
 
 void TFCounter::BitBtn1Click()
 {
-    const DateTimeParts span = DecodeTime(PickerValue());
-    if (!HibernateAvailable())
+    if (!HibernateAvailable() || !PickerInputComplete(*DTClock, *context_.boxes))
         return;
+    const DateTimeParts span = DecodeTime(PickerValue());
     if (span.hour == 0 && span.minute == 0 && span.second < 5) {
         context_.boxes->Show("Minimum counter time is 5 sec!", "Minimum counter time", MessageIcon::Warning,
                              MessageButtons::Ok);

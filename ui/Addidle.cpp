@@ -38,9 +38,9 @@ void TFIdleTime::PrepareEdit(int row) { PrepareEditSpan(QStringLiteral("Edit clo
 
 void TFIdleTime::BitBtn1Click()
 {
-    const DateTimeParts span = DecodeTime(PickerValue());
-    if (!HibernateAvailable())
+    if (!HibernateAvailable() || !PickerInputComplete(*DTClock, *context_.boxes))
         return;
+    const DateTimeParts span = DecodeTime(PickerValue());
     if (span.hour == 0 && span.minute < 5) {
         context_.boxes->Show("Minimum idle time is 5 min!", "Minimum idle time", MessageIcon::Warning,
                              MessageButtons::Ok);

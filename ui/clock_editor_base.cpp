@@ -179,7 +179,7 @@ void TimeSpanEditor::BuildControls()
 {
     SimpleClockEditor::BuildControls();
     const SimpleEditorLayout& layout = Layout();
-    DTClock = Named(new QTimeEdit(AdvGroupBox1), "DTClock");
+    DTClock = Named(new DesignatorCompletingEdit<QTimeEdit>(AdvGroupBox1), "DTClock");
     DTClock->setTimeSpec(Qt::UTC);
     DTClock->setGeometry(layout.operationX, 59, layout.operationWidth, 22);
     SetValueControl(DTClock);
@@ -209,6 +209,7 @@ void TimeSpanEditor::PrepareAddSpan(const QString& caption, DateTime span)
     DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
     PrepareAddCommon(caption);
     SetPickerValue(span);
+    shownSpan_.reset();
 }
 
 void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
@@ -217,6 +218,7 @@ void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
     DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
     PrepareEditCommon(caption, row);
     SetPickerValue(StrToTime(context_.table->Cell(TriggerValue, row), context_.Format()));
+    shownSpan_ = PickerValue();
     FinishEdit(row);
 }
 
@@ -230,10 +232,14 @@ void TimeSpanEditor::WriteSpanClock(const char* occurrence, std::string_view kin
     const int row = *target;
     ScheduleTable& table = *context_.table;
     const RegionalFormat format = context_.Format();
+    const bool counting = stampSetMoment && AddNew == 0 && shownSpan_ &&
+                          ToMilliseconds(*shownSpan_) == ToMilliseconds(PickerValue()) &&
+                          table.Cell(KindCode, row) == ClockKind::Counter;
+    const std::string span = counting ? table.Cell(TriggerValue, row) : TimeText(PickerValue(), format);
     WriteLeadingCells(row, occurrence);
-    table.SetCell(Schedule, row, TimeText(PickerValue(), format));
+    table.SetCell(Schedule, row, span);
     WriteMiddleCells(row, kind);
-    table.SetCell(TriggerValue, row, TimeText(PickerValue(), format));
+    table.SetCell(TriggerValue, row, span);
     if (stampSetMoment)
         table.SetCell(Days, row, DateTimeText(context_.Now(), format));
     table.SetCell(WarnedFlag, row, "0");

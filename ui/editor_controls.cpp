@@ -79,6 +79,37 @@ QString PickerDateTimeFormat(const RegionalFormat& format)
 
 QString PickerTimeFormat(const RegionalFormat& format) { return ToQtPattern(format.longTime); }
 
+QString CompletedDesignator(const QString& text, const QLocale& locale, const std::function<bool(QString&)>& acceptable)
+{
+    QString found;
+    for (const QString& designator : {locale.amText(), locale.pmText()}) {
+        for (const QString& form : {designator.toUpper(), designator.toLower(), designator}) {
+            for (qsizetype typed = form.size() - 1; typed >= 1; --typed) {
+                if (!text.endsWith(form.left(typed), Qt::CaseInsensitive))
+                    continue;
+                QString candidate = text.left(text.size() - typed) + form;
+                if (acceptable(candidate)) {
+                    if (!found.isEmpty() && found.compare(candidate, Qt::CaseInsensitive) != 0)
+                        return {}; // "AM" and "PM" both begin so
+                    found = candidate;
+                }
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool PickerInputComplete(QDateTimeEdit& picker, MessageBoxes& boxes)
+{
+    if (picker.hasAcceptableInput())
+        return true;
+    boxes.Show("\"" + picker.text().toStdString() + "\" is not a complete date or time.", "Date & Time",
+               MessageIcon::Warning, MessageButtons::Ok);
+    picker.setFocus();
+    return false;
+}
+
 OperationItemDelegate::OperationItemDelegate(ImageSource images, QObject* parent)
     : QStyledItemDelegate(parent), images_(std::move(images))
 {

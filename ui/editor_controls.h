@@ -7,7 +7,9 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QIcon>
+#include <QLocale>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -23,6 +25,8 @@ class QListWidget;
 class QPushButton;
 
 namespace quorvane {
+
+class MessageBoxes;
 
 struct AppContext;
 
@@ -44,6 +48,44 @@ DateTime FromPickerValue(const QDateTime& value);
 // The user's date and time patterns as QDateTimeEdit display formats.
 QString PickerDateTimeFormat(const RegionalFormat& format);
 QString PickerTimeFormat(const RegionalFormat& format);
+
+// The text with a designator typed in part at its end completed to the one
+// designator of the locale that `acceptable` takes; empty when there is
+// none, or more than one.
+QString CompletedDesignator(const QString& text, const QLocale& locale,
+                            const std::function<bool(QString&)>& acceptable);
+
+// A picker that completes an AM/PM designator typed in part ("P" of "PM")
+// at the end of its text when it reads the text, as on Return or when the
+// focus leaves it; Qt alone would keep the last whole value, twelve hours
+// off.
+template <class Edit> class DesignatorCompletingEdit : public Edit {
+public:
+    // Qt's picker hands a text it finds incomplete to fixup only in this
+    // mode; in the other it takes back the last value at once.
+    explicit DesignatorCompletingEdit(QWidget* parent) : Edit(parent)
+    {
+        this->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
+
+protected:
+    void fixup(QString& input) const override
+    {
+        const QString completed = CompletedDesignator(input, this->locale(), [this](QString& candidate) {
+            int pos = static_cast<int>(candidate.size());
+            return this->validate(candidate, pos) == QValidator::Acceptable;
+        });
+        if (completed.isEmpty())
+            Edit::fixup(input);
+        else
+            input = completed;
+    }
+};
+
+// Whether the picker's text is a whole value. One still being typed (a lone
+// "P" of "PM") leaves the picker at its last whole value, which OK would
+// write unseen: it is refused in a box, and the picker gets the focus.
+bool PickerInputComplete(QDateTimeEdit& picker, MessageBoxes& boxes);
 
 // Draws an operation item: its image at (left + 1, top + 1) and its text at
 // (left + image width + 4, top + 2), each item 18 pixels high.

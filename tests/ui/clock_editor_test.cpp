@@ -293,6 +293,41 @@ TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
     editor_.hide();
 }
 
+// A 12-hour time typed up to a lone "P" still holds its AM value in Qt's
+// picker: it is completed when the picker reads its text (Return, or the
+// focus leaving it), and refused where OK would take it unread.
+TEST_F(ClockEditorTest, ADesignatorTypedInPartIsCompletedOrRefused)
+{
+    format_->format.longTime = "hh:mm:ss tt";
+    editor_.PrepareAdd();
+    editor_.SetPickerValue(FromMilliseconds(ToMilliseconds(clock_->now) + 24 * 3600000));
+    editor_.show();
+    QApplication::setActiveWindow(&editor_);
+    const bool morning = editor_.DTClock->text().endsWith(QLatin1String("AM"));
+    const auto typeOther = [&] {
+        editor_.DTClock->setFocus();
+        editor_.DTClock->setSelectedSection(QDateTimeEdit::AmPmSection);
+        QTest::keyClick(editor_.DTClock, morning ? Qt::Key_P : Qt::Key_A);
+    };
+    typeOther();
+    const std::string typed = editor_.DTClock->text().toStdString();
+    editor_.Button1Click();
+    EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Date & Time"}) << typed;
+    if (!boxes_.shown.empty())
+        EXPECT_EQ(boxes_.shown[0].text, "\"" + typed + "\" is not a complete date or time.");
+    EXPECT_TRUE(editor_.DTClock->hasFocus());
+    EXPECT_FALSE(FileExists());
+
+    editor_.BitBtn1->setFocus();
+    EXPECT_TRUE(editor_.DTClock->text().endsWith(QLatin1String(morning ? "PM" : "AM")))
+        << editor_.DTClock->text().toStdString();
+    editor_.Button1Click();
+    EXPECT_EQ(editor_.result(), QDialog::Accepted);
+    EXPECT_TRUE(QString::fromStdString(table_.Cell(TriggerValue, 1)).endsWith(QLatin1String(morning ? "PM" : "AM")))
+        << table_.Cell(TriggerValue, 1);
+    editor_.hide();
+}
+
 TEST_F(ClockEditorTest, RefusalBoxesHaveTheirTextsAndIcons)
 {
     editor_.PrepareAdd();
