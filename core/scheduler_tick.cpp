@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/clock_kind.h"
@@ -125,6 +126,7 @@ void Scheduler::TimerAlarmTimer()
     Tick tick;
     tick.revision = table_.Revision();
     const std::uint64_t completedBefore = completedTicks_;
+    CloseWarningsOfRemovedClocks();
     try {
         if (!Begin(tick))
             return;
@@ -370,8 +372,8 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         return row + 1;
     }
     // A daily clock's flag is cleared whenever the tick finds it outside its
-    // warning window (after its time, or on a day it does not run), so its
-    // warning comes once on every day it fires, even after missed seconds.
+    // warning window (the five minutes before its next firing), so its
+    // warning comes once before every firing, even after missed seconds.
     const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
     // Typed into the editor's list or the file, names such as "Mon" match
     // no day, and the clock would never run.
@@ -379,30 +381,28 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         tick.Unreadable(table_, row, QuotedValue(table_.Cell(Days, row)) + " names no weekday");
         return row + 1;
     }
-    const bool today = ListsWeekday(weekdays, tick.now);
-    if (!today) {
-        SetFlag(row, tick, "0");
-        // Only a late tick just after midnight may still owe yesterday.
-        if (FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
-            return row + 1;
-    }
-    // From here on the visit writes no more than the warned flag.
-    tick.Saw(row, quorvane::DailyFiring(row, parsed.value, weekdays, tick.nowMs));
+    // The warning window runs up to the clock's next firing, also across
+    // midnight: a clock at 00:00 is warned from 23:55 the day before, also
+    // when that day is not one of its own.
+    const std::optional<NextFiring> next = quorvane::DailyFiring(row, parsed.value, weekdays, tick.nowMs);
+    tick.Saw(row, next);
     const std::int64_t target = ToMilliseconds(parsed.value);
     const std::int64_t timeOfDaySecond = (std::llabs(target) % kMillisecondsPerDay) / 1000;
-    if (today) {
-        const std::int64_t timeOfDay = std::llabs(tick.nowMs) % kMillisecondsPerDay;
-        const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
-        if (!inWindow) {
-            SetFlag(row, tick, "0");
-        } else if (!Warned(table_.Cell(WarnedFlag, row)) &&
-                   !FiredOn(row, FloorDiv(tick.window.to, 86'400), timeOfDaySecond) && WarningsOn(tick)) {
-            const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
-            if (!r.goOn)
-                return r.row;
-            row = r.row;
-        }
+    const std::int64_t lead = next ? next->at - tick.nowMs : -1;
+    if (lead <= 0 || lead >= kWarningLeadMs) {
+        SetFlag(row, tick, "0");
+    } else if (!Warned(table_.Cell(WarnedFlag, row)) &&
+               !FiredOn(row, FloorDiv(next->at, kMillisecondsPerDay), timeOfDaySecond) && WarningsOn(tick)) {
+        const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
+        if (!r.goOn)
+            return r.row;
+        row = r.row;
     }
+    // From here on the visit writes no more than the warned flag. On a day
+    // the clock does not run, only a late tick just after midnight may still
+    // owe yesterday.
+    if (!ListsWeekday(weekdays, tick.now) && FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
+        return row + 1;
     const std::optional<std::int64_t> due = DailyDueSecond(timeOfDaySecond, tick.window);
     if (!due)
         return row + 1;
@@ -569,9 +569,9 @@ Scheduler::Resume Scheduler::Warn(int row, Tick& tick, std::string_view kind, st
     // Others may change the clocks while the box is open.
     tick.outlookSpoiled = true;
     if (services_.boxes) {
-        warningShown_.insert(id);
+        warningShown_[id] = services_.boxes->OpenCount() + 1;
         struct Closed {
-            std::unordered_set<RowId>& shown;
+            std::unordered_map<RowId, int>& shown;
             RowId id;
             ~Closed() { shown.erase(id); }
         } closed{warningShown_, id};
@@ -619,6 +619,7 @@ int Scheduler::FireAndRemove(int row, Tick& tick)
 {
     std::string name = table_.Cell(OperationName, row);
     PowerOutcomeHandler outcome = TellIfRefused(row, tick);
+    CloseWarningOf(table_.IdOfRow(row));
     Own(tick, [&] { table_.RemoveClockRow(row); });
     if (services_.save)
         services_.save();
@@ -628,8 +629,25 @@ int Scheduler::FireAndRemove(int row, Tick& tick)
     return row;
 }
 
+// A warning that waits for its OK while its clock fires, or after the
+// clock has left the table, would tell of an operation still to come.
+// A closed box's depth is 0 until its Show returns.
+void Scheduler::CloseWarningOf(RowId id)
+{
+    if (const auto open = warningShown_.find(id); open != warningShown_.end() && open->second > 0 && services_.boxes)
+        services_.boxes->Close(std::exchange(open->second, 0));
+}
+
+void Scheduler::CloseWarningsOfRemovedClocks()
+{
+    for (auto& [id, depth] : warningShown_)
+        if (depth > 0 && !table_.RowOfId(id) && services_.boxes)
+            services_.boxes->Close(std::exchange(depth, 0));
+}
+
 void Scheduler::Execute(int row, Tick& tick)
 {
+    CloseWarningOf(table_.IdOfRow(row));
     if (services_.power)
         ExecuteOperation(table_.Cell(OperationName, row), *services_.power, TellIfRefused(row, tick));
 }

@@ -139,6 +139,8 @@ private:
     PowerOutcomeHandler TellIfRefused(int row, const Tick& tick) const;
     void SetFlag(int row, Tick& tick, std::string_view value);
     int FirstRowAfter(RowId id) const;
+    void CloseWarningOf(RowId id);
+    void CloseWarningsOfRemovedClocks();
     void Finish(Tick& tick);
     [[noreturn]] void ReadingFailure(const std::exception& e);
     std::int64_t SuspendedMilliseconds() const;
@@ -171,7 +173,9 @@ private:
     std::unordered_set<RowId> idleFired_;
     // The clocks whose warning box is on the screen: ticks inside the box
     // show no second one for them.
-    std::unordered_set<RowId> warningShown_;
+    // The clocks whose warning box is open, with the box's depth among the
+    // boxes open (0 once it was asked to close).
+    std::unordered_map<RowId, int> warningShown_;
     // What the user has been told; nothing here decides when a clock runs.
     bool toldIdleUnavailable_ = false;
     bool idleReadSinceTold_ = false;

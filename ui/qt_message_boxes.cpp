@@ -39,11 +39,24 @@ MessageResult QtMessageBoxes::Show(const std::string& text, const std::string& t
     // Texts carry clock comments and file contents: never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    open_.push_back(&box);
+    struct Closed {
+        std::vector<QPointer<QMessageBox>>& open;
+        ~Closed() { open.pop_back(); }
+    } closed{open_};
     const int answer = box.exec();
     if (!question)
         return MessageResult::Ok;
     return answer == QMessageBox::Yes && !QuorvaneApplication::TerminationRequested() ? MessageResult::Yes
                                                                                       : MessageResult::No;
+}
+
+void QtMessageBoxes::Close(int depth)
+{
+    if (depth < 1 || depth > OpenCount())
+        return;
+    if (QMessageBox* box = open_[static_cast<std::size_t>(depth - 1)]; box && box->isVisible())
+        box->done(box->standardButtons().testFlag(QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
 }
 
 } // namespace quorvane

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
+#include <vector>
+
 #include "platform/contract/message_boxes.h"
 
 namespace quorvane {
@@ -10,6 +14,11 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     MessageResult Show(const std::string& text, const std::string& title, MessageIcon icon,
                        MessageButtons buttons) override;
+    int OpenCount() const override { return static_cast<int>(open_.size()); }
+    void Close(int depth) override;
+
+private:
+    std::vector<QPointer<QMessageBox>> open_; // outermost first
 };
 
 } // namespace quorvane

@@ -15,6 +15,13 @@ public:
     virtual ~MessageBoxes() = default;
     virtual MessageResult Show(const std::string& text, const std::string& title, MessageIcon icon,
                                MessageButtons buttons) = 0;
+    // How many of these boxes are open now, one inside the other.
+    virtual int OpenCount() const { return 0; }
+    // Closes the box opened at that depth (1 the outermost) as its OK or No
+    // would, when it is still open: a box whose matter is gone (a warning of
+    // a clock that has fired) must not stay to be read. Its Show returns
+    // once the boxes opened inside it are closed.
+    virtual void Close(int /*depth*/) {}
 };
 
 } // namespace quorvane

@@ -25,15 +25,21 @@ constexpr int kMonday = 14, kTuesday = 15, kFriday = 18, kSunday = 13;
 class NestingBoxes : public testing::FakeMessageBoxes {
 public:
     std::function<void()> whileOpen;
+    int open = 0;
+    std::vector<int> closed; // the depths asked to close
 
     MessageResult Show(const std::string& text, const std::string& title, MessageIcon icon,
                        MessageButtons buttons) override
     {
         const MessageResult result = FakeMessageBoxes::Show(text, title, icon, buttons);
+        ++open;
         if (auto inside = std::exchange(whileOpen, nullptr))
             inside();
+        --open;
         return result;
     }
+    int OpenCount() const override { return open; }
+    void Close(int depth) override { closed.push_back(depth); }
 };
 
 class SchedulerTick : public ::testing::Test {
@@ -199,12 +205,16 @@ TEST_F(SchedulerTick, DailyClockRunsOnItsDaysAndWarnsOnEachOfThem)
         std::size_t locks;
         const char* flag;
     } ticks[] = {
-        {At(kSunday, 23, 58, 0), 0, 0, "0"}, // the distance ignores the date
-        {At(kMonday, 0, 0, 0), 1, 0, "1"},      {At(kMonday, 0, 1, 0), 1, 0, "1"},
+        {At(kSunday, 23, 56, 0), 0, 0, "0"},
+        {At(kSunday, 23, 58, 0), 1, 0, "1"}, // five minutes ahead, across midnight
+        {At(kMonday, 0, 0, 0), 1, 0, "1"},
+        {At(kMonday, 0, 1, 0), 1, 0, "1"},
         {At(kMonday, 0, 2, 0, 900), 1, 1, "0"}, // fires; past its window the flag clears
         {At(kMonday, 0, 2, 30), 1, 1, "0"},     // no second box the same day
-        {At(kTuesday, 0, 0, 0), 1, 1, "0"},     {At(kTuesday, 0, 2, 0), 1, 1, "0"},
-        {At(kFriday, 0, 0, 30), 2, 1, "1"},     {At(kFriday, 0, 2, 0), 2, 2, "0"},
+        {At(kTuesday, 0, 0, 0), 1, 1, "0"},
+        {At(kTuesday, 0, 2, 0), 1, 1, "0"},
+        {At(kFriday, 0, 0, 30), 2, 1, "1"},
+        {At(kFriday, 0, 2, 0), 2, 2, "0"},
     };
     for (const auto& t : ticks) {
         Tick(t.now);
@@ -216,6 +226,22 @@ TEST_F(SchedulerTick, DailyClockRunsOnItsDaysAndWarnsOnEachOfThem)
     EXPECT_EQ(power.calls, Calls(2, "lock"));
     EXPECT_TRUE(saved.empty());
     EXPECT_TRUE(table.IsClock(1));
+}
+
+// A clock at midnight is warned the evening before, also when that day is
+// not one of its own; the time of day alone would never find it ahead.
+TEST_F(SchedulerTick, DailyClockAtMidnightIsWarnedTheEveningBefore)
+{
+    readings.warningsOn = true;
+    Daily("00:00:00", "Monday", "Shutdown");
+    Tick(At(kSunday, 23, 54, 59));
+    EXPECT_TRUE(boxes.shown.empty());
+    Tick(At(kSunday, 23, 55, 1));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    Tick(At(kMonday, 0, 0, 0));
+    EXPECT_EQ(power.calls, Calls{"shutdown"});
+    Tick(At(kMonday + 6, 23, 56, 0));
+    EXPECT_EQ(boxes.shown.size(), 2u) << "again before the next Monday";
 }
 
 TEST_F(SchedulerTick, DailyWarningComesAgainAfterAMissedFiringSecond)
@@ -509,6 +535,34 @@ TEST_F(SchedulerTick, ResumedTickTouchesOnlyItsOwnClockWhenARowAboveWasRemoved)
     EXPECT_EQ(rows[1][TriggerValue], "00:59:58"); // the nested tick and the resumed one
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[1].size(), 2u);
+}
+
+// A warning left waiting must not go on announcing an operation that has
+// happened, been refused, or whose clock is gone.
+TEST_F(SchedulerTick, AWaitingWarningIsClosedWhenItsClockFiresOrGoes)
+{
+    readings.warningsOn = true;
+    Once("2026-12-14 10:00:00", "Restart");
+    boxes.whileOpen = [this] { Tick(At(kMonday, 10, 0, 0)); };
+    Tick(At(kMonday, 9, 58, 0));
+    EXPECT_EQ(power.calls, (Calls{"save", "restart"}));
+    EXPECT_EQ(boxes.closed, std::vector<int>{1});
+
+    Daily("10:30:00", "Monday", "Lock");
+    Counter("00:03:00", "Log off");
+    boxes.closed.clear();
+    boxes.whileOpen = [this] {
+        boxes.whileOpen = [this] {
+            table.RemoveClockRow(2); // the counter, by a command
+            Tick(At(kMonday, 10, 27, 2));
+            Tick(At(kMonday, 10, 30, 0));
+        };
+        Tick(At(kMonday, 10, 27, 1)); // the counter's warning, inside the daily one's
+    };
+    Tick(At(kMonday, 10, 27, 0));
+    EXPECT_EQ(boxes.shown.size(), 3u);
+    EXPECT_EQ(boxes.closed, (std::vector<int>{2, 1})) << "the counter's box, then the daily clock's as it fires";
+    EXPECT_EQ(power.calls.back(), "lock");
 }
 
 TEST_F(SchedulerTick, ResumedTickGoesOnWithTheNextRowWhenItsOwnIsGone)

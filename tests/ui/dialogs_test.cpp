@@ -39,6 +39,27 @@ TEST(QtMessageBoxesTest, TextIsShownAsPlainText)
     EXPECT_EQ(text, "Missed: Lock (<b>bold</b> &amp; <img src=\"x.png\">)");
 }
 
+// A box whose matter is gone is closed from outside, as its button would,
+// the inner one by its depth.
+TEST(QtMessageBoxesTest, ABoxIsClosedByItsDepth)
+{
+    QtMessageBoxes boxes;
+    int openInside = 0;
+    MessageResult inner = MessageResult::Ok;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            openInside = boxes.OpenCount();
+            boxes.Close(2);
+            boxes.Close(1);
+        });
+        inner = boxes.Show("inner", "Quorvane", MessageIcon::Question, MessageButtons::YesNo);
+    });
+    EXPECT_EQ(boxes.Show("outer", "Quorvane", MessageIcon::Information, MessageButtons::Ok), MessageResult::Ok);
+    EXPECT_EQ(openInside, 2);
+    EXPECT_EQ(inner, MessageResult::No);
+    EXPECT_EQ(boxes.OpenCount(), 0);
+}
+
 TEST_F(DialogTest, AboutOpensEachAddressAndStaysOpen)
 {
     Create({"x"});
