@@ -210,8 +210,11 @@ void ScheduleTable::RemoveClockRow(int row)
     if (RowCount() < 2)
         AppendBlankRow();
     // The selection keeps its number, which now shows the following row,
-    // unless it has run past the last row.
-    SetSelection(std::min(selectedRow_, RowCount() - 1));
+    // unless it has run past the last row. A row removed above the selected
+    // one (a clock that fired, a command) leaves the selected clock selected:
+    // Delete must not fall on its neighbour.
+    const int selected = row < selectedRow_ ? selectedRow_ - 1 : selectedRow_;
+    SetSelection(std::min(selected, RowCount() - 1));
 }
 
 void ScheduleTable::Clear()

@@ -180,10 +180,24 @@ TEST(ScheduleTable, RemovingLastRowSelectsNewLastRow)
     table.SelectRow(3);
     table.RemoveClockRow(3);
     EXPECT_EQ(table.SelectedRow(), 2);
-    // Removing a row above the selection keeps the selected number.
     table.RemoveClockRow(1);
     EXPECT_EQ(table.SelectedRow(), 1);
     EXPECT_EQ(table.Cell(Comment, 1), "b");
+}
+
+// A clock that fires above the selected one must not hand the selection,
+// and so the next Delete, to the clock below.
+TEST(ScheduleTable, RemovingARowAboveKeepsTheSelectedClockSelected)
+{
+    ScheduleTable table;
+    for (const char* c : {"a", "b", "c"})
+        AddClock(table, c);
+    table.SelectRow(2);
+    table.RemoveClockRow(1);
+    EXPECT_EQ(table.SelectedRow(), 1);
+    EXPECT_EQ(table.Cell(Comment, table.SelectedRow()), "b");
+    table.RemoveClockRow(2);
+    EXPECT_EQ(table.Cell(Comment, table.SelectedRow()), "b") << "a row below leaves it alone";
 }
 
 TEST(ScheduleTable, RowIdsFollowTheirRowsAcrossRemovals)
