@@ -69,6 +69,21 @@ std::optional<std::string> Refusal(const ClockRequest& request, DateTime now, bo
 // that would act on the terminal (a file from elsewhere could hide lines).
 std::string ListedField(const std::string& text) { return PrintableLine(text); }
 
+// A counter's time left and an idle span are held as times of day, which a
+// 12-hour format writes as "12:05:00 AM"; listed, they are spans.
+std::string ListedSchedule(const ScheduleTable& table, int row, const RegionalFormat& format)
+{
+    const std::string& kind = table.Cell(KindCode, row);
+    const std::string& schedule = table.Cell(Schedule, row);
+    if (kind != ClockKind::Counter && kind != ClockKind::IdleTime)
+        return ListedField(schedule);
+    try {
+        return SpanText(StrToTime(schedule, format));
+    } catch (const std::exception&) {
+        return ListedField(schedule);
+    }
+}
+
 } // namespace
 
 CommandAnswer AddRequestedClock(ScheduleTable& table, const ClockRequest& request, const RegionalFormat& format,
@@ -137,7 +152,7 @@ CommandAnswer AddRequestedClock(ScheduleTable& table, const ClockRequest& reques
     return {0, said + "\n", {}};
 }
 
-std::string ListClocks(const ScheduleTable& table)
+std::string ListClocks(const ScheduleTable& table, const RegionalFormat& format)
 {
     std::string out;
     int number = 0;
@@ -146,7 +161,7 @@ std::string ListClocks(const ScheduleTable& table)
             continue;
         ++number;
         out += std::to_string(number) + "\t" + ListedField(table.PlainCellText(Occurrence, row)) + "\t" +
-               ListedField(table.Cell(Schedule, row)) + "\t" + ListedField(table.Cell(OperationName, row)) + "\t" +
+               ListedSchedule(table, row, format) + "\t" + ListedField(table.Cell(OperationName, row)) + "\t" +
                ListedField(table.Cell(Comment, row)) + "\t" +
                (table.Cell(ActiveFlag, row) == "1" ? "active" : "inactive") + "\n";
     }

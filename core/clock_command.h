@@ -36,9 +36,10 @@ struct CommandAnswer {
 CommandAnswer AddRequestedClock(ScheduleTable& table, const ClockRequest& request, const RegionalFormat& format,
                                 DateTime now, bool hibernateAllowed);
 
-// One line per clock: its number, occurrence, schedule, operation, comment
+// One line per clock: its number, occurrence, schedule (a counter's time
+// left or an idle span as HH:MM:SS, whatever the format), operation, comment
 // and whether it is active.
-std::string ListClocks(const ScheduleTable& table);
+std::string ListClocks(const ScheduleTable& table, const RegionalFormat& format);
 
 // Removes clock number `number` (1 for the first data row).
 CommandAnswer RemoveClockNumber(ScheduleTable& table, int number);

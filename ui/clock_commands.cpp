@@ -68,17 +68,23 @@ std::optional<DateTime> TimeOfDay(const QString& text)
     return EncodeTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), 0);
 }
 
-std::optional<DateTime> DateAndTime(const QString& text)
+// The moment, or why the text is none: its form, or a day or time that the
+// calendar has not ("2027-02-29", "25:00").
+std::optional<DateTime> DateAndTime(const QString& text, std::string& error)
 {
     static const QRegularExpression form(
         QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})[ T](\\d{1,2}:\\d{2}(?::\\d{2})?)$"));
     const auto m = form.match(text.trimmed());
-    if (!m.hasMatch())
+    if (!m.hasMatch()) {
+        error = "--at takes a date and time as \"YYYY-MM-DD HH:MM[:SS]\".";
         return std::nullopt;
+    }
     const int year = m.captured(1).toInt(), month = m.captured(2).toInt(), day = m.captured(3).toInt();
     const auto time = TimeOfDay(m.captured(4));
-    if (!time || year < 1900 || !IsValidDate(year, month, day))
+    if (!time || year < 1900 || !IsValidDate(year, month, day)) {
+        error = "--at: \"" + text.trimmed().toStdString() + "\" is no date and time of the calendar (from 1900 on).";
         return std::nullopt;
+    }
     return EncodeDate(year, month, day) + *time;
 }
 
@@ -166,9 +172,7 @@ Parsed Parse(const QStringList& arguments)
     } else if (parser.isSet(QStringLiteral("idle"))) {
         span("idle", ClockRequest::Kind::IdleTime);
     } else if (parser.isSet(QStringLiteral("at"))) {
-        const auto value = DateAndTime(parser.value(QStringLiteral("at")));
-        if (!value)
-            parsed.error = "--at takes a date and time as \"YYYY-MM-DD HH:MM[:SS]\".";
+        const auto value = DateAndTime(parser.value(QStringLiteral("at")), parsed.error);
         request.kind = ClockRequest::Kind::Once;
         request.value = value.value_or(0);
     } else if (parser.isSet(QStringLiteral("daily"))) {
@@ -300,7 +304,7 @@ CommandAnswer CarryOutClockCommand(const QStringList& arguments, AppContext& con
     if (!parsed.error.empty())
         return {1, {}, parsed.error};
     if (parsed.list)
-        return {0, ListClocks(*context.table), {}};
+        return {0, ListClocks(*context.table, context.Format()), {}};
     const RegionalFormat format = context.Format();
     const DateTime now = context.Now();
     // Asked only where it matters: the question may wait on the system.

@@ -92,8 +92,8 @@ TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
     EXPECT_EQ(table.Cell(Schedule, 2), "Each Monday,Wednesday,Friday at 23:30:00");
     EXPECT_EQ(table.Cell(KindCode, 2), "11");
 
-    EXPECT_EQ(ListClocks(table), "1\tCount timer\t0:00:05\tLock\ttwo lines\tactive\n"
-                                 "2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\t\tactive\n");
+    EXPECT_EQ(ListClocks(table, kIso), "1\tCount timer\t00:00:05\tLock\ttwo lines\tactive\n"
+                                       "2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\t\tactive\n");
     // A tab in a comment (an editor takes one pasted) would part a field,
     // a NUL (from a damaged file) end the listing, and a control sequence
     // (ESC or the one-character CSI) erase lines of the terminal.
@@ -101,8 +101,18 @@ TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
                   std::string("before\tafter\0end\x1B[1A\x1B[2K\xC2\x9B"
                               "2K",
                               28));
-    EXPECT_EQ(ListClocks(table).substr(ListClocks(table).find("\n2\t")),
+    EXPECT_EQ(ListClocks(table, kIso).substr(ListClocks(table, kIso).find("\n2\t")),
               "\n2\tDaily\tEach Monday,Wednesday,Friday at 23:30:00\tShutdown\tbefore after?end?[1A?[2K?2K\tactive\n");
+    // A span held in a 12-hour format is listed as a span.
+    const RegionalFormat us{"M/d/yyyy", "h:mm:ss tt", "AM", "PM"};
+    ScheduleTable usTable;
+    ClockRequest idle = Request(ClockRequest::Kind::IdleTime, "Lock", EncodeTime(0, 5, 0, 0));
+    AddRequestedClock(usTable, idle, us, kNow, true);
+    EXPECT_EQ(usTable.Cell(Schedule, 1), "12:05:00 AM");
+    EXPECT_EQ(ListClocks(usTable, us), "1\tIdle time\t00:05:00\tLock\t\tactive\n");
+    usTable.SetCell(Schedule, 1, "soon");
+    EXPECT_EQ(ListClocks(usTable, us), "1\tIdle time\tsoon\tLock\t\tactive\n") << "unreadable: as it stands";
+
     EXPECT_EQ(RemoveClockNumber(table, 3).exitCode, 1);
     table.SetCell(Schedule, 1, "0:00:05\x1B]0;title\x07");
     EXPECT_EQ(RemoveClockNumber(table, 1).out, "Removed clock 1: Lock, 0:00:05?]0;title?\n");

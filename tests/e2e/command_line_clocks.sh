@@ -19,7 +19,10 @@ cmd --lock --in 2s
 cmd --shutdown --at "2001-01-01 10:00"
 [[ $RC == 1 ]] && grep -qx "Date and time specified is already passed!" "$WORK/cmd.err" || fail "--at in the past"
 cmd --shutdown --at "2031-02-31 10:00"
-[[ $RC == 1 ]] && grep -q "^--at takes a date and time" "$WORK/cmd.err" || fail "--at on a day the month lacks"
+[[ $RC == 1 ]] && grep -qx -- '--at: "2031-02-31 10:00" is no date and time of the calendar (from 1900 on).' "$WORK/cmd.err" ||
+  fail "--at on a day the month lacks"
+cmd --shutdown --at "tomorrow"
+[[ $RC == 1 ]] && grep -q "^--at takes a date and time" "$WORK/cmd.err" || fail "--at without a date"
 cmd --list --remove 1
 [[ $RC == 1 ]] && grep -q "^Give one command" "$WORK/cmd.err" || fail "--list with --remove"
 cmd --shutdown --battery 150

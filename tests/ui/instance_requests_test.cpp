@@ -21,7 +21,7 @@ TEST_F(InstanceRequestTest, ClockCommandWhoseSaveFailsIsAnsweredWithTheReason)
     CommandAnswer answer = DecodeAnswer(AnswerInstanceRequest(ClockCommandRequest(command)));
     EXPECT_EQ(answer.exitCode, 0) << answer.err;
 
-    const std::string listed = ListClocks(FMain->Table());
+    const std::string listed = ListClocks(FMain->Table(), {});
 
     ASSERT_TRUE(QDir(QString::fromStdString(AppFolder())).removeRecursively());
     answer = DecodeAnswer(AnswerInstanceRequest(ClockCommandRequest(command)));
@@ -30,10 +30,10 @@ TEST_F(InstanceRequestTest, ClockCommandWhoseSaveFailsIsAnsweredWithTheReason)
     EXPECT_TRUE(Events().empty()) << "the failure was also shown in a box";
     // A command that failed changed nothing: no clock that runs unsaved, or
     // a script that tries again would add it twice.
-    EXPECT_EQ(ListClocks(FMain->Table()), listed);
+    EXPECT_EQ(ListClocks(FMain->Table(), {}), listed);
     answer = DecodeAnswer(AnswerInstanceRequest(ClockCommandRequest({"quorvane", "--remove", "1"})));
     EXPECT_EQ(answer.exitCode, 1);
-    EXPECT_EQ(ListClocks(FMain->Table()), listed);
+    EXPECT_EQ(ListClocks(FMain->Table(), {}), listed);
 }
 
 } // namespace
