@@ -1,16 +1,30 @@
 #include "ui/tray_hint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "core/date_time_text.h"
+#include "core/date_time_values.h"
 
 namespace quorvane {
 namespace {
 
+// A counter's time left in whole minutes, rounded up ("1 h 30 min"): a
+// tooltip that changed every second would be sent to a StatusNotifier
+// panel (or the Windows shell) every second, waking it for nothing.
+std::string MinutesLeftText(DateTime span)
+{
+    const std::int64_t minutes = (std::max<std::int64_t>(ToMilliseconds(span), 0) / 1000 + 59) / 60;
+    const std::string hours = std::to_string(minutes / 60) + " h";
+    const std::string rest = std::to_string(minutes % 60) + " min";
+    return minutes < 60 ? rest : minutes % 60 == 0 ? hours : hours + " " + rest;
+}
+
 std::string ClockText(const std::string& name, bool counter, DateTime value, const RegionalFormat& format)
 {
     if (counter)
-        return name + " in " + SpanText(value);
+        return name + " in " + MinutesLeftText(value);
     return name + " at " + DateTimeText(value, format);
 }
 

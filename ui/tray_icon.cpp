@@ -100,10 +100,15 @@ void TrayIcon::MinimizeForWantOfTray()
 
 void TrayIcon::WindowRestored() { minimizedForWantOfTray_ = false; }
 
-QString TrayIcon::BalloonText(const QStringList& texts, bool readAsMarkup)
+QString TrayIcon::BalloonText(const QStringList& texts, bool readAsMarkup, qsizetype earlierNotShown)
 {
+    // While notices keep coming, the latest are what the user must read.
     QStringList shown;
-    for (const QString& text : texts.mid(0, kMostBalloonNotices)) {
+    const qsizetype earlier = std::max<qsizetype>(texts.size() - kMostBalloonNotices, 0) + earlierNotShown;
+    if (earlier > 0)
+        shown.append(earlier == 1 ? QStringLiteral("1 earlier notice is not shown.")
+                                  : QStringLiteral("%1 earlier notices are not shown.").arg(earlier));
+    for (const QString& text : texts.mid(std::max<qsizetype>(texts.size() - kMostBalloonNotices, 0))) {
         if (text.size() <= kMostBalloonNoticeChars) {
             shown.append(text);
             continue;
@@ -114,8 +119,6 @@ QString TrayIcon::BalloonText(const QStringList& texts, bool readAsMarkup)
             --kept;
         shown.append(text.left(kept) + QChar(0x2026));
     }
-    if (texts.size() > kMostBalloonNotices)
-        shown.append(QStringLiteral("...and %1 more.").arg(texts.size() - kMostBalloonNotices));
     const QString text = shown.join(QLatin1Char('\n'));
     return readAsMarkup ? EscapedMarkup(text) : text;
 }
@@ -125,14 +128,22 @@ void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeou
     // A second notice within a balloon's time would otherwise replace the
     // first one unread.
     const bool joins = title == balloonTitle_ && !balloonEnds_.hasExpired() && !messagesStack_();
-    if (!joins)
+    if (!joins) {
         balloonTexts_.clear();
+        balloonTextsDropped_ = 0;
+    }
     balloonTitle_ = title;
     balloonTexts_.append(text);
+    // A stream of notices joins one balloon for as long as it lasts.
+    if (balloonTexts_.size() > kMostBalloonNotices) {
+        balloonTextsDropped_ += balloonTexts_.size() - kMostBalloonNotices;
+        balloonTexts_.remove(0, balloonTexts_.size() - kMostBalloonNotices);
+    }
     const int shownMs = joins ? static_cast<int>(std::max<qint64>(timeoutMs, balloonEnds_.remainingTime())) : timeoutMs;
     balloonEnds_.setRemainingTime(shownMs);
     if (isVisible()) {
-        showMessage(title, BalloonText(balloonTexts_, messagesReadMarkup_()), QSystemTrayIcon::Information, shownMs);
+        showMessage(title, BalloonText(balloonTexts_, messagesReadMarkup_(), balloonTextsDropped_),
+                    QSystemTrayIcon::Information, shownMs);
     }
     emit Balloon(title, text);
 }

@@ -50,12 +50,14 @@ public:
     // on screen is not lost: its texts stay, above the new one.
     void ShowBalloon(const QString& title, const QString& text, int timeoutMs = kBalloonMs);
     static constexpr int kBalloonMs = 1000;
-    // The texts of the balloon last shown, oldest first.
+    // The texts of the balloon last shown, oldest first: at most the latest
+    // five.
     const QStringList& BalloonTexts() const { return balloonTexts_; }
     // What a balloon of these texts shows: a balloon taller than the screen
     // is placed off it, so long texts are cut short and many are counted.
     // Escaped where the message is read as markup, so that it shows as is.
-    static QString BalloonText(const QStringList& texts, bool readAsMarkup = false);
+    // The latest notices are shown, the earlier ones counted.
+    static QString BalloonText(const QStringList& texts, bool readAsMarkup = false, qsizetype earlierNotShown = 0);
     static constexpr int kMostBalloonNotices = 5;
     static constexpr int kMostBalloonNoticeChars = 300;
 
@@ -98,6 +100,7 @@ private:
     bool minimizedForWantOfTray_ = false;
     QString balloonTitle_;
     QStringList balloonTexts_;
+    qsizetype balloonTextsDropped_ = 0;
     QDeadlineTimer balloonEnds_;
 };
 

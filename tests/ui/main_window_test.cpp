@@ -334,6 +334,10 @@ TEST_F(MainWindowTest, NoticesWithinABalloonsTimeShareIt)
     EXPECT_EQ(texts[0].toStdString(),
               "Restart was not carried out: the system asks for an administrator's permission.");
     EXPECT_EQ(texts[1].toStdString(), "Hibernate was not carried out: the simulated machine refuses it.");
+    // A stream of notices keeps the latest, not every one it ever joined.
+    for (int i = 1; i <= 7; ++i)
+        FMain->TrayIcon1->ShowBalloon(QStringLiteral("Quorvane"), QString::number(i));
+    EXPECT_EQ(FMain->TrayIcon1->BalloonTexts(), (QStringList{"3", "4", "5", "6", "7"}));
 
     // A notification service keeps each message by itself.
     struct Area : NotificationArea {
@@ -349,7 +353,8 @@ TEST_F(MainWindowTest, NoticesWithinABalloonsTimeShareIt)
 }
 
 // Many notices at once (clocks missed while the computer was off), or one
-// with a very long comment, still make a balloon that fits on the screen.
+// with a very long comment, still make a balloon that fits on the screen;
+// the latest are shown.
 TEST(TrayBalloon, LongAndManyNoticesAreCutShortAndCounted)
 {
     const QString longText(1000, 'c');
@@ -362,7 +367,8 @@ TEST(TrayBalloon, LongAndManyNoticesAreCutShortAndCounted)
     } cases[] = {
         {"one", {"a"}, "a"},
         {"five", {"1", "2", "3", "4", "5"}, "1\n2\n3\n4\n5"},
-        {"seven", {"1", "2", "3", "4", "5", "6", "7"}, "1\n2\n3\n4\n5\n...and 2 more."},
+        {"seven", {"1", "2", "3", "4", "5", "6", "7"}, "2 earlier notices are not shown.\n3\n4\n5\n6\n7"},
+        {"six", {"1", "2", "3", "4", "5", "6"}, "1 earlier notice is not shown.\n2\n3\n4\n5\n6"},
         {"a long one", {longText, "b"}, QString(299, 'c') + QChar(0x2026) + "\nb"},
         {"as long as allowed", {QString(300, 'c')}, QString(300, 'c')},
         {"not inside a pair", {QString(298, 'c') + pair + "d"}, QString(298, 'c') + QChar(0x2026)},
@@ -371,6 +377,8 @@ TEST(TrayBalloon, LongAndManyNoticesAreCutShortAndCounted)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TrayIcon::BalloonText(c.texts, c.readAsMarkup), c.shown) << c.what;
+    EXPECT_EQ(TrayIcon::BalloonText({"4", "5"}, false, 3), "3 earlier notices are not shown.\n4\n5")
+        << "dropped from a stream of notices";
 }
 
 TEST_F(MainWindowTest, ClosingHidesAndShowsTheBalloonOnce)
@@ -574,7 +582,7 @@ TEST_F(MainWindowTest, TrayIsUpWithTheNextClockBeforeAutoHides)
     ShowAndSettle();
     EXPECT_FALSE(FMain->isVisible());
     EXPECT_EQ(watch.seenWhenHidden, std::optional<bool>(true)) << "the tray was up when the window hid into it";
-    EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 00:10:00");
+    EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 10 min");
 }
 
 QStringList MenuTexts(const QMenu& menu)
@@ -699,7 +707,7 @@ TEST_F(MainWindowTest, TicksCountDownShowTheNextClockAndTellOnceOfMissingIdleTim
     for (int i = 0; i < 400 && FMain->Table().Cell(TriggerValue, 1) != "00:09:58"; ++i)
         QTest::qWait(10);
     ASSERT_EQ(FMain->Table().Cell(TriggerValue, 1), "00:09:58") << "one second per tick";
-    EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 00:09:58");
+    EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 10 min");
     ASSERT_EQ(balloons.count(), 1) << "told once, not every tick";
     EXPECT_EQ(balloons.at(0).at(1).toString().toStdString(),
               "Idle time cannot be read on this desktop, so idle-time clocks will not fire.");

@@ -36,11 +36,11 @@ TEST_F(TrayHint, NamesTheClockThatFiresFirst)
         Clock("Daily", "11", "Lock", "10:30:00", "Monday,Friday"),
         Clock("Idle time", "12", "Log off", "00:10:00"),
     });
-    EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane\nRestart in 01:30:00");
+    EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane\nRestart in 1 h 30 min");
     table.SetCell(TriggerValue, 2, "03:00:00");
     EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane\nShutdown at 2026-12-16 12:00:00");
     table.SetCell(TriggerValue, 1, "2026-12-16 09:59:59"); // passed: never fires
-    EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane\nRestart in 03:00:00");
+    EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane\nRestart in 3 h");
     table.SetCell(ActiveFlag, 2, "0");
     EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane\nLock at 2026-12-18 10:30:00") << "the next Friday";
 }
@@ -64,6 +64,20 @@ TEST_F(TrayHint, OnlyQuorvaneWithoutForeseeableClocks)
     EXPECT_EQ(TrayToolTip(table, now, format), "Quorvane");
 }
 
+// A counter's time left is told in whole minutes, rounded up, so that the
+// tooltip changes once a minute, not every second.
+TEST_F(TrayHint, CounterTimeLeftInWholeMinutes)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"00:00:01", "1 min"}, {"00:01:00", "1 min"},     {"00:01:01", "2 min"},
+        {"00:59:59", "1 h"},   {"01:00:01", "1 h 1 min"}, {"23:59:00", "23 h 59 min"},
+    };
+    for (const auto& [left, told] : cases) {
+        table.ReplaceDataRows({Clock("Count timer", "14", "Lock", left)});
+        EXPECT_EQ(TrayToolTip(table, now, format), std::string("Quorvane\nLock in ") + told) << left;
+    }
+}
+
 // The kept tooltip reuses what it wrote before; after every kind of change
 // it must read as the tooltip worked out afresh.
 TEST_F(TrayHint, KeptToolTipFollowsEveryChangeOfTheClocks)
@@ -80,24 +94,24 @@ TEST_F(TrayHint, KeptToolTipFollowsEveryChangeOfTheClocks)
         std::string expected;
     };
     const Step steps[] = {
-        {"first look", [] {}, "Quorvane\nRestart in 01:30:00"},
-        {"nothing changed", [] {}, "Quorvane\nRestart in 01:30:00"},
-        {"the counter ticks", [&] { table.SetCell(TriggerValue, 2, "01:29:59"); }, "Quorvane\nRestart in 01:29:59"},
+        {"first look", [] {}, "Quorvane\nRestart in 1 h 30 min"},
+        {"nothing changed", [] {}, "Quorvane\nRestart in 1 h 30 min"},
+        {"the counter ticks", [&] { table.SetCell(TriggerValue, 2, "01:29:59"); }, "Quorvane\nRestart in 1 h 30 min"},
         {"the counter is edited", [&] { table.SetCell(TriggerValue, 2, "03:00:00"); },
          "Quorvane\nShutdown at 2026-12-16 12:00:00"},
         {"the winner renamed", [&] { table.SetCell(OperationName, 1, "Hibernate"); },
          "Quorvane\nHibernate at 2026-12-16 12:00:00"},
-        {"the winner made inactive", [&] { table.SetCell(ActiveFlag, 1, "0"); }, "Quorvane\nRestart in 03:00:00"},
-        {"its flag unreadable", [&] { table.SetCell(ActiveFlag, 1, "yes"); }, "Quorvane\nRestart in 03:00:00"},
+        {"the winner made inactive", [&] { table.SetCell(ActiveFlag, 1, "0"); }, "Quorvane\nRestart in 3 h"},
+        {"its flag unreadable", [&] { table.SetCell(ActiveFlag, 1, "yes"); }, "Quorvane\nRestart in 3 h"},
         {"active again by another spelling", [&] { table.SetCell(ActiveFlag, 1, "True"); },
          "Quorvane\nHibernate at 2026-12-16 12:00:00"},
-        {"the winner removed", [&] { table.RemoveClockRow(1); }, "Quorvane\nRestart in 03:00:00"},
+        {"the winner removed", [&] { table.RemoveClockRow(1); }, "Quorvane\nRestart in 3 h"},
         {"a daily clock's days edited", [&] { table.SetCell(Days, 2, "wednesday"); },
          "Quorvane\nLock at 2026-12-16 10:30:00"},
         {"the same days in other words", [&] { table.SetCell(Days, 2, "Wednesday,Friday"); },
          "Quorvane\nLock at 2026-12-16 10:30:00"},
-        {"its days edited again", [&] { table.SetCell(Days, 2, "Friday"); }, "Quorvane\nRestart in 03:00:00"},
-        {"the format changed", [&] { format = us; }, "Quorvane\nRestart in 03:00:00"},
+        {"its days edited again", [&] { table.SetCell(Days, 2, "Friday"); }, "Quorvane\nRestart in 3 h"},
+        {"the format changed", [&] { format = us; }, "Quorvane\nRestart in 3 h"},
         {"the counter's kind changed", [&] { table.SetCell(KindCode, 1, "12"); },
          "Quorvane\nLock at 12/18/2026 10:30:00 AM"},
         {"every clock removed", [&] { table.Reset(); }, "Quorvane"},
