@@ -338,7 +338,8 @@ void PercentageSpinBox::SetText(const QString& text)
     if (number)
         setValue(value);
     lineEdit()->setText(text);
-    textToShow_ = text;
+    if (!isVisible())
+        textToShow_ = text;
 }
 
 void PercentageSpinBox::showEvent(QShowEvent* event)

@@ -69,16 +69,16 @@ public:
     }
 
 protected:
+    // Any other incomplete text takes back the last value, as the other
+    // mode would: this mode's own fixup would give an emptied section its
+    // zero (midnight, 1 January 2000).
     void fixup(QString& input) const override
     {
         const QString completed = CompletedDesignator(input, this->locale(), [this](QString& candidate) {
             int pos = static_cast<int>(candidate.size());
             return this->validate(candidate, pos) == QValidator::Acceptable;
         });
-        if (completed.isEmpty())
-            Edit::fixup(input);
-        else
-            input = completed;
+        input = completed.isEmpty() ? this->textFromDateTime(this->dateTime()) : completed;
     }
 };
 

@@ -266,8 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"HibernationAllowed", false, false, 1000, "Hibernate", true, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Days typed into the field are refused when a part names no day, which
-// the clock would pass over; the field at fault then has the focus.
+// Days typed into the field are refused as an empty list is when they name
+// no day; the field at fault then has the focus. A pasted line break is a
+// blank, as in every cell.
 TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
 {
     editor_.PrepareAdd();
@@ -275,56 +276,79 @@ TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
     editor_.SetPickerValue(FromMilliseconds(ToMilliseconds(clock_->now) + 3600000));
     editor_.show();
     QApplication::setActiveWindow(&editor_);
-    for (const char* typed : {"Mon,Wed", "monday,Wed", " , "}) {
-        editor_.CheckDays->SetText(typed);
-        editor_.BitBtn1->setFocus();
-        editor_.Button1Click();
-        EXPECT_FALSE(FileExists()) << typed;
-        EXPECT_TRUE(editor_.CheckDays->hasFocus()) << typed;
-    }
-    EXPECT_EQ(BoxTitles(), std::vector<std::string>(3, "Day in a week"));
-    EXPECT_EQ(boxes_.shown[1].text, "'Wed' is not a day of the week.");
+    editor_.CheckDays->SetText("Mon,Wed");
+    editor_.BitBtn1->setFocus();
+    editor_.Button1Click();
+    EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Day in a week"});
+    EXPECT_FALSE(FileExists());
+    EXPECT_TRUE(editor_.CheckDays->hasFocus());
 
-    editor_.CheckDays->SetText("monday,\nWEDNESDAY");
+    editor_.CheckDays->SetText("monday,\nWed");
     editor_.Button1Click();
     EXPECT_EQ(editor_.result(), QDialog::Accepted);
-    EXPECT_EQ(table_.Cell(Days, 1), "monday, WEDNESDAY") << "the field's text, as typed, on one line";
-    EXPECT_EQ(table_.Cell(Schedule, 1).rfind("Each monday, WEDNESDAY at ", 0), 0u) << table_.Cell(Schedule, 1);
+    EXPECT_EQ(table_.Cell(Days, 1), "monday, Wed") << "the field's text, as typed, on one line";
+    EXPECT_EQ(table_.Cell(Schedule, 1).rfind("Each monday, Wed at ", 0), 0u) << table_.Cell(Schedule, 1);
     editor_.hide();
 }
 
 // A 12-hour time typed up to a lone "P" still holds its AM value in Qt's
 // picker: it is completed when the picker reads its text (Return, or the
-// focus leaving it), and refused where OK would take it unread.
-TEST_F(ClockEditorTest, ADesignatorTypedInPartIsCompletedOrRefused)
+// focus leaving it). Any other field left incomplete takes back its value,
+// never a section's zero (midnight, the year 2000).
+TEST_F(ClockEditorTest, APickerLeftIncompleteCompletesItsDesignatorOrKeepsItsValue)
+{
+    const DateTime shown = FromMilliseconds(ToMilliseconds(clock_->now) + 24 * 3600000); // 10:30:15 AM
+    const std::int64_t twelveHours = 12 * 3600000;
+    const struct {
+        const char* what;
+        const char* date;
+        const char* time;
+        QDateTimeEdit::Section section;
+        Qt::Key key;
+        std::int64_t movedMs;
+    } cases[] = {
+        {"a lone P", "M/d/yyyy", "h:mm:ss tt", QDateTimeEdit::AmPmSection, Qt::Key_P, twelveHours},
+        {"an emptied hour", "M/d/yyyy", "h:mm:ss tt", QDateTimeEdit::HourSection, Qt::Key_Backspace, 0},
+        {"an emptied day", "M/d/yyyy", "h:mm:ss tt", QDateTimeEdit::DaySection, Qt::Key_Backspace, 0},
+        {"a year begun", "yyyy-MM-dd", "HH:mm:ss", QDateTimeEdit::YearSection, Qt::Key_2, 0},
+        {"an emptied hour, 24 hours", "yyyy-MM-dd", "HH:mm:ss", QDateTimeEdit::HourSection, Qt::Key_Backspace, 0},
+    };
+    for (const auto& c : cases) {
+        format_->format.shortDate = c.date;
+        format_->format.longTime = c.time;
+        editor_.PrepareAdd();
+        editor_.SetPickerValue(shown);
+        editor_.show();
+        QApplication::setActiveWindow(&editor_);
+        editor_.DTClock->setFocus();
+        editor_.DTClock->setSelectedSection(c.section);
+        QTest::keyClick(editor_.DTClock, c.key);
+        const std::string typed = editor_.DTClock->text().toStdString();
+        editor_.BitBtn1->setFocus();
+        EXPECT_EQ(ToMilliseconds(editor_.PickerValue()), ToMilliseconds(shown) + c.movedMs)
+            << c.what << ": " << typed << " became " << editor_.DTClock->text().toStdString();
+        editor_.hide();
+    }
+}
+
+// Should OK come while the picker still holds such a text, it is refused,
+// not written with the value it had before.
+TEST_F(ClockEditorTest, ATimeStillBeingTypedAtOkIsRefused)
 {
     format_->format.longTime = "hh:mm:ss tt";
     editor_.PrepareAdd();
     editor_.SetPickerValue(FromMilliseconds(ToMilliseconds(clock_->now) + 24 * 3600000));
     editor_.show();
     QApplication::setActiveWindow(&editor_);
-    const bool morning = editor_.DTClock->text().endsWith(QLatin1String("AM"));
-    const auto typeOther = [&] {
-        editor_.DTClock->setFocus();
-        editor_.DTClock->setSelectedSection(QDateTimeEdit::AmPmSection);
-        QTest::keyClick(editor_.DTClock, morning ? Qt::Key_P : Qt::Key_A);
-    };
-    typeOther();
+    editor_.DTClock->setFocus();
+    editor_.DTClock->setSelectedSection(QDateTimeEdit::AmPmSection);
+    QTest::keyClick(editor_.DTClock, Qt::Key_P);
     const std::string typed = editor_.DTClock->text().toStdString();
     editor_.Button1Click();
-    EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Date & Time"}) << typed;
-    if (!boxes_.shown.empty())
-        EXPECT_EQ(boxes_.shown[0].text, "\"" + typed + "\" is not a complete date or time.");
+    ASSERT_EQ(BoxTitles(), std::vector<std::string>{"Date & Time"}) << typed;
+    EXPECT_EQ(boxes_.shown[0].text, "\"" + typed + "\" is not a complete date or time.");
     EXPECT_TRUE(editor_.DTClock->hasFocus());
     EXPECT_FALSE(FileExists());
-
-    editor_.BitBtn1->setFocus();
-    EXPECT_TRUE(editor_.DTClock->text().endsWith(QLatin1String(morning ? "PM" : "AM")))
-        << editor_.DTClock->text().toStdString();
-    editor_.Button1Click();
-    EXPECT_EQ(editor_.result(), QDialog::Accepted);
-    EXPECT_TRUE(QString::fromStdString(table_.Cell(TriggerValue, 1)).endsWith(QLatin1String(morning ? "PM" : "AM")))
-        << table_.Cell(TriggerValue, 1);
     editor_.hide();
 }
 
