@@ -372,8 +372,8 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         return row + 1;
     }
     // A daily clock's flag is cleared whenever the tick finds it outside its
-    // warning window (the five minutes before its next firing), so its
-    // warning comes once before every firing, even after missed seconds.
+    // warning window (after its time, or on a day it does not run), so its
+    // warning comes once on every day it fires, even after missed seconds.
     const std::uint8_t weekdays = cache_.WeekdaysOf(table_, row);
     // Typed into the editor's list or the file, names such as "Mon" match
     // no day, and the clock would never run.
@@ -381,28 +381,30 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         tick.Unreadable(table_, row, QuotedValue(table_.Cell(Days, row)) + " names no weekday");
         return row + 1;
     }
-    // The warning window runs up to the clock's next firing, also across
-    // midnight: a clock at 00:00 is warned from 23:55 the day before, also
-    // when that day is not one of its own.
-    const std::optional<NextFiring> next = quorvane::DailyFiring(row, parsed.value, weekdays, tick.nowMs);
-    tick.Saw(row, next);
+    const bool today = ListsWeekday(weekdays, tick.now);
+    if (!today) {
+        SetFlag(row, tick, "0");
+        // Only a late tick just after midnight may still owe yesterday.
+        if (FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
+            return row + 1;
+    }
+    // From here on the visit writes no more than the warned flag.
+    tick.Saw(row, quorvane::DailyFiring(row, parsed.value, weekdays, tick.nowMs));
     const std::int64_t target = ToMilliseconds(parsed.value);
     const std::int64_t timeOfDaySecond = (std::llabs(target) % kMillisecondsPerDay) / 1000;
-    const std::int64_t lead = next ? next->at - tick.nowMs : -1;
-    if (lead <= 0 || lead >= kWarningLeadMs) {
-        SetFlag(row, tick, "0");
-    } else if (!Warned(table_.Cell(WarnedFlag, row)) &&
-               !FiredOn(row, FloorDiv(next->at, kMillisecondsPerDay), timeOfDaySecond) && WarningsOn(tick)) {
-        const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
-        if (!r.goOn)
-            return r.row;
-        row = r.row;
+    if (today) {
+        const std::int64_t timeOfDay = std::llabs(tick.nowMs) % kMillisecondsPerDay;
+        const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
+        if (!inWindow) {
+            SetFlag(row, tick, "0");
+        } else if (!Warned(table_.Cell(WarnedFlag, row)) &&
+                   !FiredOn(row, FloorDiv(tick.window.to, 86'400), timeOfDaySecond) && WarningsOn(tick)) {
+            const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
+            if (!r.goOn)
+                return r.row;
+            row = r.row;
+        }
     }
-    // From here on the visit writes no more than the warned flag. On a day
-    // the clock does not run, only a late tick just after midnight may still
-    // owe yesterday.
-    if (!ListsWeekday(weekdays, tick.now) && FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
-        return row + 1;
     const std::optional<std::int64_t> due = DailyDueSecond(timeOfDaySecond, tick.window);
     if (!due)
         return row + 1;

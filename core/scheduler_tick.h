@@ -171,10 +171,9 @@ private:
     // Idle clocks that fired in the current stretch of idleness; input that
     // brings the idle span below the trigger arms them again.
     std::unordered_set<RowId> idleFired_;
-    // The clocks whose warning box is on the screen: ticks inside the box
-    // show no second one for them.
     // The clocks whose warning box is open, with the box's depth among the
-    // boxes open (0 once it was asked to close).
+    // boxes open (0 once it was asked to close): ticks inside the box show
+    // no second one for them.
     std::unordered_map<RowId, int> warningShown_;
     // What the user has been told; nothing here decides when a clock runs.
     bool toldIdleUnavailable_ = false;
