@@ -209,7 +209,6 @@ void TimeSpanEditor::PrepareAddSpan(const QString& caption, DateTime span)
     DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
     PrepareAddCommon(caption);
     SetPickerValue(span);
-    shownSpan_.reset();
 }
 
 void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
@@ -218,7 +217,6 @@ void TimeSpanEditor::PrepareEditSpan(const QString& caption, int row)
     DTClock->setDisplayFormat(PickerTimeFormat(context_.Format()));
     PrepareEditCommon(caption, row);
     SetPickerValue(StrToTime(context_.table->Cell(TriggerValue, row), context_.Format()));
-    shownSpan_ = PickerValue();
     FinishEdit(row);
 }
 
@@ -232,10 +230,7 @@ void TimeSpanEditor::WriteSpanClock(const char* occurrence, std::string_view kin
     const int row = *target;
     ScheduleTable& table = *context_.table;
     const RegionalFormat format = context_.Format();
-    const bool counting = stampSetMoment && AddNew == 0 && shownSpan_ &&
-                          ToMilliseconds(*shownSpan_) == ToMilliseconds(PickerValue()) &&
-                          table.Cell(KindCode, row) == ClockKind::Counter;
-    const std::string span = counting ? table.Cell(TriggerValue, row) : TimeText(PickerValue(), format);
+    const std::string span = TimeText(PickerValue(), format);
     WriteLeadingCells(row, occurrence);
     table.SetCell(Schedule, row, span);
     WriteMiddleCells(row, kind);

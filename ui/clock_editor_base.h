@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include <QDialog>
 
@@ -110,13 +109,8 @@ protected:
     void PrepareAddSpan(const QString& caption, DateTime span);
     void PrepareEditSpan(const QString& caption, int row);
     // OK after the checks: writes the span clock's row, saves and closes.
-    // A counter also records the moment it was set. A counter whose span
-    // the user left as it was shown is set to the time it has left now: the
-    // seconds it counted while the editor was open are not given back.
+    // A counter also records the moment it was set.
     void WriteSpanClock(const char* occurrence, std::string_view kind, bool stampSetMoment);
-
-private:
-    std::optional<DateTime> shownSpan_; // the span an edit opened with
 };
 
 } // namespace quorvane

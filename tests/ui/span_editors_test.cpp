@@ -277,26 +277,6 @@ TEST_F(SpanEditorsTest, EditRewritesInPlaceAndKeepsColumnNineOfIdleAndBattery)
                                "Log off,20,also kept,0"}));
 }
 
-// The counter runs on while its editor is open: OK with the span as it was
-// shown keeps the time it has left now; a span the user changed is theirs.
-TEST_F(SpanEditorsTest, CounterLeftAsShownKeepsCountingWhileItsEditorIsOpen)
-{
-    LoadRows({{"0", "Count timer<P align=\"center\"></P>", "00:10:00", "c", "5", "14", "1", "Shutdown", "00:10:00",
-               "2026-12-01 08:00:00", "0"}});
-    counter_.PrepareEdit(1);
-    table_.SetCell(Schedule, 1, "00:09:40"); // twenty ticks later
-    table_.SetCell(TriggerValue, 1, "00:09:40");
-    counter_.BitBtn1Click();
-    EXPECT_EQ(table_.Cell(TriggerValue, 1), "00:09:40");
-    EXPECT_EQ(table_.Cell(Schedule, 1), "00:09:40");
-
-    counter_.PrepareEdit(1);
-    table_.SetCell(TriggerValue, 1, "00:09:30");
-    counter_.SetPickerValue(EncodeTime(0, 20, 0, 0));
-    counter_.BitBtn1Click();
-    EXPECT_EQ(table_.Cell(TriggerValue, 1), "00:20:00");
-}
-
 TEST_F(SpanEditorsTest, CounterWithLessThanFiveSecondsLeftIsRefusedOnOk)
 {
     LoadRows({{"0", "Count timer<P align=\"center\"></P>", "00:00:03", "", "5", "14", "1", "Shutdown", "00:00:03",
