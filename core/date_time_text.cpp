@@ -609,26 +609,6 @@ std::uint8_t WeekdaysNamedIn(std::string_view text)
     return weekdays;
 }
 
-std::optional<std::string> UnknownDayIn(std::string_view text)
-{
-    constexpr std::string_view kBlanks = " \t";
-    while (!text.empty()) {
-        const std::size_t comma = text.find(',');
-        std::string_view part = text.substr(0, comma);
-        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-        const std::size_t first = part.find_first_not_of(kBlanks);
-        if (first == std::string_view::npos)
-            continue;
-        part = part.substr(first, part.find_last_not_of(kBlanks) - first + 1);
-        const bool named = std::any_of(kWeekdayNames.begin(), kWeekdayNames.end(), [&](std::string_view name) {
-            return part.size() == name.size() && ContainsIgnoringCase(part, name);
-        });
-        if (!named)
-            return std::string(part);
-    }
-    return std::nullopt;
-}
-
 std::string DaysText(const std::array<bool, 7>& ticked)
 {
     std::string out;

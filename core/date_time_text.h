@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,11 +27,6 @@ std::string DaysText(const std::array<bool, 7>& ticked);
 // The days whose names a Days text contains, without regard to letter case:
 // bit 0 Monday to bit 6 Sunday. Short names such as "Mon" name no day.
 std::uint8_t WeekdaysNamedIn(std::string_view text);
-// The first part of a comma-separated Days text, without its blanks, that
-// is no whole weekday name ("Fri", "Mon day"); none when each part is one.
-// The scheduler reads names wherever they stand; the editor lets through
-// only what it will read as the user meant.
-std::optional<std::string> UnknownDayIn(std::string_view text);
 
 // The reverse conversions; throw ConversionError
 // "'<text>' is not a valid date and time" / "'<text>' is not a valid time".

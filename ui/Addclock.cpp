@@ -218,19 +218,13 @@ void TFClock::COccurrenceChange()
 void TFClock::Button1Click()
 {
     const QString occurrence = COccurrence->currentText();
-    // Typed days are read as the user meant them or refused: a part that
-    // names no day ("Fri") would pass unheard; the user is sent back to the
-    // field at fault.
-    if (occurrence == kDaily) {
-        const std::string typed = OneLineText(CheckDays->Text().toStdString());
-        const auto unknown = UnknownDayIn(typed);
-        if (unknown || WeekdaysNamedIn(typed) == 0) {
-            context_.boxes->Show(unknown ? "'" + *unknown + "' is not a day of the week."
-                                         : std::string("You must select at least one day in a week!"),
-                                 "Day in a week", MessageIcon::Error, MessageButtons::Ok);
-            CheckDays->setFocus();
-            return;
-        }
+    // Typed text that names no day ("Mon,Wed") would never run, as an empty
+    // list would not; the user is sent back to the field at fault.
+    if (occurrence == kDaily && WeekdaysNamedIn(CheckDays->Text().toStdString()) == 0) {
+        context_.boxes->Show("You must select at least one day in a week!", "Day in a week", MessageIcon::Error,
+                             MessageButtons::Ok);
+        CheckDays->setFocus();
+        return;
     }
     if (!PickerInputComplete(*DTClock, *context_.boxes))
         return;
