@@ -168,14 +168,14 @@ std::string ListClocks(const ScheduleTable& table, const RegionalFormat& format)
     return out;
 }
 
-CommandAnswer RemoveClockNumber(ScheduleTable& table, int number)
+CommandAnswer RemoveClockNumber(ScheduleTable& table, int number, const RegionalFormat& format)
 {
     int seen = 0;
     for (int row = 1; row < table.RowCount(); ++row) {
         if (table.IsClock(row) && ++seen == number) {
             const std::string said = "Removed clock " + std::to_string(number) + ": " +
                                      ListedField(table.Cell(OperationName, row)) + ", " +
-                                     ListedField(table.Cell(Schedule, row)) + "\n";
+                                     ListedSchedule(table, row, format) + "\n";
             table.RemoveClockRow(row);
             return {0, said, {}};
         }

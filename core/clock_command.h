@@ -41,7 +41,8 @@ CommandAnswer AddRequestedClock(ScheduleTable& table, const ClockRequest& reques
 // and whether it is active.
 std::string ListClocks(const ScheduleTable& table, const RegionalFormat& format);
 
-// Removes clock number `number` (1 for the first data row).
-CommandAnswer RemoveClockNumber(ScheduleTable& table, int number);
+// Removes clock number `number` (1 for the first data row), telling it as
+// --list does.
+CommandAnswer RemoveClockNumber(ScheduleTable& table, int number, const RegionalFormat& format);
 
 } // namespace quorvane

@@ -312,7 +312,7 @@ CommandAnswer CarryOutClockCommand(const QStringList& arguments, AppContext& con
         parsed.add && parsed.add->operation == "Hibernate" && context.platform->power->HibernateAllowed();
     const auto change = [&](ScheduleTable& table) {
         return parsed.add ? AddRequestedClock(table, *parsed.add, format, now, hibernateAllowed)
-                          : RemoveClockNumber(table, parsed.remove);
+                          : RemoveClockNumber(table, parsed.remove, format);
     };
     // Saved from a draft first: a command that fails changes nothing, also
     // not the clocks that run.

@@ -44,15 +44,27 @@ bool LinuxNotificationArea::MessagesStack() { return Available() && IconIsStatus
 // comment's "<b>" or "<a href=...>" for its own. One that does not answer
 // is taken to render it, as nearly all do: an escaped text then shows at
 // worst "&lt;" where a '<' was meant.
+// The answer is kept until the service changes owner.
 bool LinuxNotificationArea::MessagesReadMarkup()
 {
     if (!IconIsStatusNotifierItem())
         return false;
+    if (messagesReadMarkup_)
+        return *messagesReadMarkup_;
     auto reply = bus_->Call(kNotifications, QStringLiteral("/org/freedesktop/Notifications"), kNotifications,
                             QStringLiteral("GetCapabilities"), {}, kQueryTimeoutMs);
     if (!reply || reply->arguments().isEmpty())
         return true;
-    return reply->arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+    const bool markup = reply->arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+    if (auto connection = bus_->Connection(); connection && !notificationsOwner_) {
+        notificationsOwner_ =
+            new QDBusServiceWatcher(kNotifications, *connection, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(notificationsOwner_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this] { messagesReadMarkup_.reset(); });
+    }
+    if (notificationsOwner_)
+        messagesReadMarkup_ = markup;
+    return markup;
 }
 
 // Qt makes the program's tray icon a StatusNotifier item only when a host

@@ -46,6 +46,8 @@ private:
     QDBusServiceWatcher* owner_ = nullptr;
     std::optional<bool> hostRegistered_;
     std::optional<bool> iconIsStatusNotifierItem_;
+    QDBusServiceWatcher* notificationsOwner_ = nullptr;
+    std::optional<bool> messagesReadMarkup_;
     bool watching_ = false;
     std::unique_ptr<XEmbedTrayWatch> xembed_;
 };

@@ -110,12 +110,14 @@ TEST(ClockCommand, WritesTheEditorsRowsAndListsAndRemovesThem)
     AddRequestedClock(usTable, idle, us, kNow, true);
     EXPECT_EQ(usTable.Cell(Schedule, 1), "12:05:00 AM");
     EXPECT_EQ(ListClocks(usTable, us), "1\tIdle time\t00:05:00\tLock\t\tactive\n");
+    EXPECT_EQ(RemoveClockNumber(usTable, 1, us).out, "Removed clock 1: Lock, 00:05:00\n") << "told as listed";
+    AddRequestedClock(usTable, idle, us, kNow, true);
     usTable.SetCell(Schedule, 1, "soon");
     EXPECT_EQ(ListClocks(usTable, us), "1\tIdle time\tsoon\tLock\t\tactive\n") << "unreadable: as it stands";
 
-    EXPECT_EQ(RemoveClockNumber(table, 3).exitCode, 1);
+    EXPECT_EQ(RemoveClockNumber(table, 3, kIso).exitCode, 1);
     table.SetCell(Schedule, 1, "0:00:05\x1B]0;title\x07");
-    EXPECT_EQ(RemoveClockNumber(table, 1).out, "Removed clock 1: Lock, 0:00:05?]0;title?\n");
+    EXPECT_EQ(RemoveClockNumber(table, 1, kIso).out, "Removed clock 1: Lock, 0:00:05?]0;title?\n");
     EXPECT_EQ(table.Cell(OperationName, 1), "Shutdown");
 }
 

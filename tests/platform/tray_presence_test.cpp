@@ -79,12 +79,14 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
                                 notifications))
         << buses.Error();
     EXPECT_TRUE(NewArea()->ShowsMessages());
-    EXPECT_FALSE(NewArea()->MessagesReadMarkup()) << "a service that shows bodies as they stand";
+    auto markupArea = NewArea();
+    EXPECT_FALSE(markupArea->MessagesReadMarkup()) << "a service that shows bodies as they stand";
     buses.Call(BusKind::Session, notifications, QStringLiteral("/org/freedesktop/Notifications"), kMock,
                QStringLiteral("AddMethod"),
                {notifications, QStringLiteral("GetCapabilities"), QString(), QStringLiteral("as"),
                 QStringLiteral("ret = ['body', 'body-markup']")});
     EXPECT_TRUE(NewArea()->MessagesReadMarkup());
+    EXPECT_FALSE(markupArea->MessagesReadMarkup()) << "the answer is kept while the service runs";
 }
 
 } // namespace
