@@ -44,18 +44,25 @@ TEST(QtMessageBoxesTest, TextIsShownAsPlainText)
 TEST(QtMessageBoxesTest, ABoxIsClosedByItsDepth)
 {
     QtMessageBoxes boxes;
-    int openInside = 0;
+    int openAfterOuterClosed = 0;
+    bool innerShownAfterOuterClosed = false;
     MessageResult inner = MessageResult::Ok;
+    bool innerReturned = false;
     QTimer::singleShot(0, [&] {
         QTimer::singleShot(0, [&] {
-            openInside = boxes.OpenCount();
+            boxes.Close(1); // the outer one's matter went first
+            openAfterOuterClosed = boxes.OpenCount();
+            innerShownAfterOuterClosed =
+                QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget()->isVisible();
             boxes.Close(2);
-            boxes.Close(1);
         });
         inner = boxes.Show("inner", "Quorvane", MessageIcon::Question, MessageButtons::YesNo);
+        innerReturned = true;
     });
     EXPECT_EQ(boxes.Show("outer", "Quorvane", MessageIcon::Information, MessageButtons::Ok), MessageResult::Ok);
-    EXPECT_EQ(openInside, 2);
+    EXPECT_TRUE(innerReturned) << "the outer box returns after the inner one";
+    EXPECT_EQ(openAfterOuterClosed, 2);
+    EXPECT_TRUE(innerShownAfterOuterClosed);
     EXPECT_EQ(inner, MessageResult::No);
     EXPECT_EQ(boxes.OpenCount(), 0);
 }
