@@ -199,16 +199,22 @@ Parsed Parse(const QStringList& arguments)
 
 // Whether the started program came up: it holds the instance marker (or
 // another instance does, which then runs the clocks), or still runs when the
-// wait is over. One that could not reach its desktop ends at once.
+// wait is over. One that could not reach its desktop ends at once; one that
+// found the marker taken by another command ends too, and the instance that
+// command started comes up a moment later.
 bool CameUp(std::int64_t processId, const std::function<bool()>& instanceRunning)
 {
     constexpr int kMostWaitMs = 10'000;
+    constexpr int kAfterEndMs = 2'000;
     constexpr int kStepMs = 50;
+    std::optional<int> endedAt;
     for (int waited = 0; waited < kMostWaitMs; waited += kStepMs) {
         if (instanceRunning())
             return true;
-        if (StartedProgramEnded(processId))
-            return instanceRunning();
+        if (!endedAt && StartedProgramEnded(processId))
+            endedAt = waited;
+        if (endedAt && waited - *endedAt >= kAfterEndMs)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
     }
     return !StartedProgramEnded(processId);
@@ -382,12 +388,26 @@ int RunClockCommand(int argc, char** argv)
     bool startHidden = false;
     try {
         auto platform = CreatePlatform();
-        const InstanceClaim claim = platform->singleInstance->Claim("Quorvane");
-        if (claim.result == InstanceClaim::Result::AlreadyRunning) {
+        InstanceClaim claim = platform->singleInstance->Claim("Quorvane");
+        // The marker may be held for a moment by another command, which
+        // answers no request and lets go at once: a request refused at once
+        // is put again, to whoever holds the marker then, or this command
+        // takes it. One that waited for an answer in vain is not put again.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (claim.result == InstanceClaim::Result::AlreadyRunning) {
             std::string error;
+            const auto asked = std::chrono::steady_clock::now();
             const auto reply = platform->singleInstance->Send(ClockCommandRequest(arguments), error);
-            answer = reply ? DecodeAnswer(*reply) : CommandAnswer{1, {}, error};
-        } else {
+            const auto now = std::chrono::steady_clock::now();
+            if (reply || now - asked > std::chrono::milliseconds(500) || now > giveUp) {
+                answer = reply ? DecodeAnswer(*reply) : CommandAnswer{1, {}, error};
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            platform = CreatePlatform();
+            claim = platform->singleInstance->Claim("Quorvane");
+        }
+        if (claim.result != InstanceClaim::Result::AlreadyRunning) {
             if (claim.result == InstanceClaim::Result::Failed)
                 Print(stderr, claim.reason + "\n");
             // None running: the file is changed here, and a new clock is run
