@@ -451,10 +451,15 @@ void TFMain::MenuItem3Click()
 void TFMain::TrayIcon1DblClick()
 {
     TrayIcon1->WindowRestored();
+    // Hidden, the window lets go of the focus, and Qt would give it to Add
+    // when it comes back: the list is what the window is for.
+    const bool wasHidden = !isVisible();
     if (isMinimized())
         showNormal();
     else
         show();
+    if (wasHidden && SG1)
+        SG1->setFocus();
     raise();
     activateWindow();
 }

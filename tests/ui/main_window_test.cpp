@@ -585,6 +585,19 @@ TEST_F(MainWindowTest, TrayIsUpWithTheNextClockBeforeAutoHides)
     EXPECT_EQ(FMain->TrayIcon1->toolTip(), "Quorvane\nShutdown in 10 min");
 }
 
+// Started hidden (at logon, or by a clock command), the window opened from
+// the tray also gives the clock list the focus.
+TEST_F(MainWindowTest, TheListHasTheFocusAlsoWhenTheWindowFirstOpensFromTheTray)
+{
+    Create({"/auto"});
+    ShowAndSettle();
+    ASSERT_FALSE(FMain->isVisible());
+    FMain->TrayIcon1DblClick();
+    QApplication::setActiveWindow(FMain);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), FMain->SG1);
+}
+
 QStringList MenuTexts(const QMenu& menu)
 {
     QStringList texts;
