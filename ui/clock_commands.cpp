@@ -1,7 +1,6 @@
 #include "ui/clock_commands.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -14,11 +13,10 @@
 
 #include "core/date_time_values.h"
 #include "platform/contract/desktop_session.h"
-#include "platform/contract/folder_access.h"
 #include "platform/contract/platform.h"
 #include "storage/schedule_file.h"
 #include "ui/app_context.h"
-#include "ui/system_texts.h"
+#include "ui/data_folder_access.h"
 
 namespace quorvane {
 namespace {
@@ -419,10 +417,8 @@ int RunClockCommand(int argc, char** argv)
             context.dataFolder = platform->dataFolder->ScheduleFolder(context.executableFolder);
             // As at a start: a data folder that could not be made or written
             // is named, not the lock file missing in it.
-            const std::string separator = QDir::toNativeSeparators(QStringLiteral("/")).toStdString();
-            if (!platform->folderAccess->CanAccessFolder(context.dataFolder.empty() ? separator : context.dataFolder,
-                                                         kGenericRead | kGenericWrite)) {
-                answer = {1, {}, texts::FolderAccessDeniedText(context.dataFolder + separator)};
+            if (const auto refusal = FolderAccessRefusal(*platform->folderAccess, context.dataFolder)) {
+                answer = {1, {}, *refusal};
             } else if (const auto error = platform->singleInstance->LockDataFolder(context.dataFolder)) {
                 answer = {1, {}, *error};
             } else {

@@ -8,28 +8,6 @@
 #include "platform/contract/notification_area.h"
 
 namespace quorvane {
-namespace {
-
-// The markup of desktop notifications: the characters that start a tag or
-// an entity.
-QString EscapedMarkup(const QString& text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('&'))
-            escaped += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<'))
-            escaped += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>'))
-            escaped += QStringLiteral("&gt;");
-        else
-            escaped += c;
-    }
-    return escaped;
-}
-
-} // namespace
 
 TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
     : QSystemTrayIcon(ImageList::ApplicationIcon(), &window), window_(&window),
@@ -120,7 +98,7 @@ QString TrayIcon::BalloonText(const QStringList& texts, bool readAsMarkup, qsize
         shown.append(text.left(kept) + QChar(0x2026));
     }
     const QString text = shown.join(QLatin1Char('\n'));
-    return readAsMarkup ? EscapedMarkup(text) : text;
+    return readAsMarkup ? text.toHtmlEscaped() : text;
 }
 
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, int timeoutMs)

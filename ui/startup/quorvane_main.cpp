@@ -12,13 +12,13 @@
 #include "ui/application.h"
 #include "ui/clock_commands.h"
 #include "ui/command_line.h"
+#include "ui/data_folder_access.h"
 #include "ui/display_environment.h"
 #include "ui/exception_report.h"
 #include "ui/font_warmup.h"
 #include "ui/form_creation.h"
 #include "ui/instance_requests.h"
 #include "ui/qt_message_boxes.h"
-#include "ui/system_texts.h"
 
 using namespace quorvane;
 
@@ -31,8 +31,6 @@ std::string QtExecutablePath()
 {
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdString();
 }
-
-std::string Separator() { return QDir::toNativeSeparators(QStringLiteral("/")).toStdString(); }
 
 // The program runs on, but no later start or clock command reaches it.
 void ShowUnreachable(const AppContext& context, const std::string& reason)
@@ -115,10 +113,9 @@ int main(int argc, char* argv[])
         context.executableFolder = platform->dataFolder->FolderOf(context.executablePath);
         context.dataFolder = platform->dataFolder->ScheduleFolder(context.executableFolder);
 
-        const std::string folder = context.dataFolder.empty() ? Separator() : context.dataFolder;
-        if (!platform->folderAccess->CanAccessFolder(folder, kGenericRead | kGenericWrite)) {
-            context.boxes->Show(texts::FolderAccessDeniedText(context.dataFolder + Separator()),
-                                "Quorvane - access denied", MessageIcon::Error, MessageButtons::Ok);
+        const std::string folder = ScheduleFolderName(context.dataFolder);
+        if (const auto refusal = FolderAccessRefusal(*platform->folderAccess, context.dataFolder)) {
+            context.boxes->Show(*refusal, "Quorvane - access denied", MessageIcon::Error, MessageButtons::Ok);
             return -1;
         }
 
