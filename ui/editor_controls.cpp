@@ -62,7 +62,10 @@ QString ToQtPattern(const std::string& pattern)
 QDateTime ToPickerValue(DateTime value)
 {
     const DateTimeParts p = DecodeDateTime(value);
-    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.millisecond), Qt::UTC);
+    // Whole seconds, as the picker shows and the schedule stores them: a
+    // fraction kept out of sight would let a second that has already begun
+    // pass for one still to come.
+    return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second), Qt::UTC);
 }
 
 DateTime FromPickerValue(const QDateTime& value)
@@ -388,6 +391,13 @@ QFont EditorFont()
                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setPointSize(8);
     return font;
+}
+
+void KeepEightPointFont(QWidget& window)
+{
+    QFont small = window.font();
+    small.setPointSize(8);
+    window.setFont(small);
 }
 
 ShadedPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight)

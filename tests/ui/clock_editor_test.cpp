@@ -78,7 +78,8 @@ TEST_F(ClockEditorTest, AddShowsTheStartingValuesAfterAnEdit)
     EXPECT_TRUE(editor_.CEnabled->isChecked());
     EXPECT_EQ(editor_.COperation->currentText(), "Shutdown");
     EXPECT_EQ(editor_.COccurrence->currentText(), "Once");
-    EXPECT_EQ(ToMilliseconds(editor_.PickerValue()), ToMilliseconds(clock_->now + 1.0 / 24));
+    // An hour on, in the whole seconds that the picker shows.
+    EXPECT_EQ(ToMilliseconds(editor_.PickerValue()), (ToMilliseconds(clock_->now) + 3'600'000) / 1000 * 1000);
     EXPECT_TRUE(editor_.DTClock->displayedSections() & QDateTimeEdit::DateSections_Mask);
     EXPECT_TRUE(editor_.DTClock->displayedSections() & QDateTimeEdit::TimeSections_Mask);
     EXPECT_EQ(editor_.LDateTime->text(), "Date & Time:");
@@ -259,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"OnceNow", false, false, 0, "Shutdown", true, {"Date & Time"}},
                       RefusalCase{"OnceBefore", false, false, -1, "Shutdown", true, {"Date & Time"}},
                       RefusalCase{"OnceOneSecondAhead", false, false, 1000, "Shutdown", true, {}},
-                      RefusalCase{"OnceOneMillisecondAhead", false, false, 1, "Shutdown", true, {}},
+                      // The picker holds whole seconds: the one already begun has passed.
+                      RefusalCase{"OnceLaterInTheSecondBegun", false, false, 1, "Shutdown", true, {"Date & Time"}},
                       RefusalCase{"PastBeforeHibernation", false, false, -1000, "Hibernate", false, {"Date & Time"}},
                       RefusalCase{"DaysBeforeHibernation", true, false, 1000, "Hibernate", false, {"Day in a week"}},
                       RefusalCase{"HibernationNotAllowed", false, false, 1000, "Hibernate", false, {"Sorry"}},
@@ -297,7 +299,7 @@ TEST_F(ClockEditorTest, TypedDaysThatNameNoDayAreRefused)
 // never a section's zero (midnight, the year 2000).
 TEST_F(ClockEditorTest, APickerLeftIncompleteCompletesItsDesignatorOrKeepsItsValue)
 {
-    const DateTime shown = FromMilliseconds(ToMilliseconds(clock_->now) + 24 * 3600000); // 10:30:15 AM
+    const DateTime shown = FromMilliseconds((ToMilliseconds(clock_->now) + 24 * 3600000) / 1000 * 1000); // 10:30:15 AM
     const std::int64_t twelveHours = 12 * 3600000;
     const struct {
         const char* what;

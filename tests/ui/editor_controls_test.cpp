@@ -144,12 +144,18 @@ TEST(PickerFormatTest, RegionalPatternsBecomeDisplayFormats)
     EXPECT_EQ(PickerTimeFormat(format), "HH:mm:ss 'z'");
 }
 
-TEST(PickerValueTest, RoundTripsToTheMillisecond)
+TEST(PickerValueTest, RoundTripsTheWholeSeconds)
 {
-    for (DateTime value : {0.0, EncodeDateTime({2026, 12, 15, 23, 59, 59, 999}),
-                           EncodeDateTime({1900, 1, 1, 0, 0, 0, 1}), EncodeDateTime({2038, 3, 28, 2, 30, 0, 0})}) {
-        EXPECT_EQ(ToMilliseconds(FromPickerValue(ToPickerValue(value))), ToMilliseconds(value));
-    }
+    const struct {
+        DateTime value, shown;
+    } cases[] = {
+        {0.0, 0.0},
+        {EncodeDateTime({2026, 12, 15, 23, 59, 59, 999}), EncodeDateTime({2026, 12, 15, 23, 59, 59, 0})},
+        {EncodeDateTime({1900, 1, 1, 0, 0, 0, 1}), EncodeDateTime({1900, 1, 1, 0, 0, 0, 0})},
+        {EncodeDateTime({2038, 3, 28, 2, 30, 0, 0}), EncodeDateTime({2038, 3, 28, 2, 30, 0, 0})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToMilliseconds(FromPickerValue(ToPickerValue(c.value))), ToMilliseconds(c.shown));
 }
 
 class EditDispatchTest : public EditorTest {
