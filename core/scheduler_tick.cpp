@@ -384,6 +384,7 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     const bool today = ListsWeekday(weekdays, tick.now);
     if (!today) {
         SetFlag(row, tick, "0");
+        CloseWarningOf(table_.IdOfRow(row));
         // Only a late tick just after midnight may still owe yesterday.
         if (FloorDiv(tick.window.from + 1, 86'400) == FloorDiv(tick.window.to, 86'400))
             return row + 1;
@@ -397,6 +398,9 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         const bool inWindow = std::llabs(target - timeOfDay) < kWarningLeadMs && target > timeOfDay;
         if (!inWindow) {
             SetFlag(row, tick, "0");
+            // Its time has come: the warning closes as the clock fires, or
+            // as its second goes by unmade-up after a sleep or a jump.
+            CloseWarningOf(table_.IdOfRow(row));
         } else if (!Warned(table_.Cell(WarnedFlag, row)) &&
                    !FiredOn(row, FloorDiv(tick.window.to, 86'400), timeOfDaySecond) && WarningsOn(tick)) {
             const Resume r = Warn(row, tick, ClockKind::SpecificTime, kSoonEnding);
@@ -613,6 +617,7 @@ void Scheduler::MarkMissed(int row, Tick& tick)
         MissedNotice(table_.Cell(OperationName, row), table_.Cell(TriggerValue, row), table_.Cell(Comment, row)));
     Own(tick, [&] { table_.SetImageCell(ActiveImage, row, Image::Inactive); });
     Own(tick, [&] { table_.SetCell(ActiveFlag, row, "0"); });
+    CloseWarningOf(table_.IdOfRow(row));
 }
 
 // Read the name, remove, save, carry out. A failed save ends the tick with

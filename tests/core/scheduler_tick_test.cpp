@@ -545,6 +545,30 @@ TEST_F(SchedulerTick, AWaitingWarningIsClosedWhenItsClockFiresOrGoes)
     EXPECT_EQ(power.calls.back(), "lock");
 }
 
+// A warning still open when the computer wakes after its clock's second,
+// or when the clock is set past it, announces what will not come.
+TEST_F(SchedulerTick, AWaitingWarningIsClosedWhenItsClocksSecondGoesByUnmet)
+{
+    readings.warningsOn = true;
+    Once("2026-12-14 10:00:00", "Shutdown");
+    Tick(At(kMonday, 9, 54, 59));
+    boxes.whileOpen = [this] { Tick(At(kMonday, 10, 1, 30)); }; // ninety seconds asleep
+    Tick(At(kMonday, 9, 55, 1));
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(Cell(ActiveFlag, 1), "0");
+    EXPECT_EQ(boxes.closed, std::vector<int>{1}) << "once";
+
+    table.RemoveClockRow(1);
+    Daily("10:30:00", "Monday", "Lock");
+    boxes.closed.clear();
+    Tick(At(kMonday, 10, 24, 59));
+    boxes.whileOpen = [this] { Tick(At(kMonday, 10, 31, 30)); };
+    Tick(At(kMonday, 10, 25, 1));
+    EXPECT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(power.calls, Calls{"save"}) << "a daily clock is not made up";
+    EXPECT_EQ(boxes.closed, std::vector<int>{1}) << "daily";
+}
+
 TEST_F(SchedulerTick, ResumedTickGoesOnWithTheNextRowWhenItsOwnIsGone)
 {
     readings.warningsOn = true;
