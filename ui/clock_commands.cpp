@@ -43,7 +43,9 @@ struct Parsed {
 std::optional<int> SpanSeconds(const QString& text)
 {
     static const QRegularExpression clock(QStringLiteral("^(\\d{1,2}):(\\d{2}):(\\d{2})$"));
-    static const QRegularExpression units(QStringLiteral("^(?:(\\d+)h)?(?:(\\d+)m)?(?:(\\d+)s)?$"));
+    // At most seven digits a unit: the sum cannot overflow, so a huge
+    // figure is refused rather than wrapping round to a short span.
+    static const QRegularExpression units(QStringLiteral("^(?:(\\d{1,7})h)?(?:(\\d{1,7})m)?(?:(\\d{1,7})s)?$"));
     if (const auto m = clock.match(text); m.hasMatch()) {
         if (m.captured(2).toInt() > 59 || m.captured(3).toInt() > 59)
             return std::nullopt;

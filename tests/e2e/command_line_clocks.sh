@@ -23,6 +23,10 @@ cmd --shutdown --at "2031-02-31 10:00"
   fail "--at on a day the month lacks"
 cmd --shutdown --at "tomorrow"
 [[ $RC == 1 ]] && grep -q "^--at takes a date and time" "$WORK/cmd.err" || fail "--at without a date"
+for span in 99999999999999999999h20m 18446744073709551621s 1152921504606846976h5m; do
+  cmd --lock --in "$span"
+  [[ $RC == 1 ]] && grep -q "^--in takes a span under 24 hours" "$WORK/cmd.err" || fail "--in $span"
+done
 cmd --list --remove 1
 [[ $RC == 1 ]] && grep -q "^Give one command" "$WORK/cmd.err" || fail "--list with --remove"
 cmd --shutdown --battery 150
