@@ -103,6 +103,11 @@ public:
         int ac = 0, percent = 0;
         if (!ReadInteger(at, end, ac) || !ReadInteger(at, end, percent))
             return std::nullopt;
+        // What the system could report: mains or not, a percentage, or 255
+        // for not known. Anything else is no reading, not a wrapped figure.
+        const auto known = [](int v, int most) { return (v >= 0 && v <= most) || v == PowerStatus::kUnknown; };
+        if (!known(ac, 1) || !known(percent, 100))
+            return std::nullopt;
         return PowerStatus{static_cast<std::uint8_t>(ac), static_cast<std::uint8_t>(percent)};
     }
 

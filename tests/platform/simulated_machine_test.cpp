@@ -90,6 +90,10 @@ TEST_F(SimulatedMachineTest, EveryChangeOfAnInputIsSeenAtTheNextQuestion)
         {"0", std::nullopt},
         {"0 x", std::nullopt},
         {"\t1\n  7 ", PowerStatus{1, 7}},
+        {"0 266", std::nullopt},
+        {"0 101", std::nullopt},
+        {"2 50", std::nullopt},
+        {"255 255", PowerStatus{255, 255}},
     };
     for (const Step& step : steps) {
         if (step.power)
