@@ -25,6 +25,12 @@ protected:
             case QEvent::StyleChange:
             case QEvent::ThemeChange:
                 Apply();
+                // A desktop's theme may reach the widget in several steps
+                // (a new style, its palette, a style sheet), and another
+                // widget's palette that the colour is worked out from may
+                // change after this one: once the change has settled, the
+                // colour is worked out again.
+                ApplyWhenSettled();
                 break;
             default:
                 break;
@@ -34,13 +40,30 @@ protected:
     }
 
 private:
+    void ApplyWhenSettled()
+    {
+        if (settling_)
+            return;
+        settling_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                settling_ = false;
+                Apply();
+            },
+            Qt::QueuedConnection);
+    }
+
     void Apply()
     {
         const QColor colour = colour_();
-        // Setting the palette sends a palette change of its own.
-        if (colour == applied_)
+        // Compared with what the widget has, not with what was set last: a
+        // style or theme may have reset the widget's palette since. Setting
+        // the palette sends a palette change of its own, which ends here.
+        const QPalette& current = widget_.palette();
+        if (current.color(QPalette::Active, role_) == colour && current.color(QPalette::Inactive, role_) == colour &&
+            current.color(QPalette::Disabled, role_) == colour)
             return;
-        applied_ = colour;
         QPalette palette = widget_.palette();
         palette.setColor(role_, colour);
         widget_.setPalette(palette);
@@ -49,7 +72,7 @@ private:
     QWidget& widget_;
     QPalette::ColorRole role_;
     std::function<QColor()> colour_;
-    QColor applied_;
+    bool settling_ = false;
 };
 
 } // namespace

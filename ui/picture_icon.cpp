@@ -30,8 +30,15 @@ public:
         const int side = std::min(size.width(), size.height());
         if (side <= 0)
             return {};
-        const QString key =
-            QStringLiteral("quorvane-picture:%1:%2:%3").arg(name_).arg(side).arg(static_cast<int>(mode));
+        // A disabled or selected drawing is worked out from the palette: one
+        // made before the desktop switched between light and dark is not
+        // taken again.
+        const bool fromPalette = mode == QIcon::Disabled || mode == QIcon::Selected;
+        const QString key = QStringLiteral("quorvane-picture:%1:%2:%3:%4")
+                                .arg(name_)
+                                .arg(side)
+                                .arg(static_cast<int>(mode))
+                                .arg(fromPalette ? QGuiApplication::palette().cacheKey() : 0);
         QPixmap pixmap;
         if (QPixmapCache::find(key, &pixmap))
             return pixmap;
@@ -49,7 +56,7 @@ public:
         image = picture->size == side ? image.copy()
                                       : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         pixmap = QPixmap::fromImage(std::move(image));
-        if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+        if (fromPalette) {
             // As the style draws these states for any other icon.
             QStyleOption option;
             option.palette = QGuiApplication::palette();
