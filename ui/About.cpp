@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/about_addresses.h"
+#include "ui/editor_controls.h"
 #include "ui/image_list.h"
 #include "ui/palette_follower.h"
 #include "ui/shaded_panel.h"
@@ -24,6 +25,7 @@ TFAbout::TFAbout(AppContext& context, QWidget* parent)
     setWindowIcon(ImageList::ApplicationIcon());
     setModal(true);
     setFixedSize(301, 207);
+    KeepEightPointFont(*this);
 
     auto* panel = new ShadedPanel(Qt::white, QColor(238, 244, 253), Qt::Horizontal, this);
     panel->setObjectName(QStringLiteral("W7Panel1"));

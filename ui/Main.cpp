@@ -28,6 +28,7 @@
 #include "storage/settings.h"
 #include "ui/About.h"
 #include "ui/Options.h"
+#include "ui/editor_controls.h"
 #include "ui/exception_report.h"
 #include "ui/forms.h"
 #include "ui/image_cell_delegate.h"
@@ -73,9 +74,7 @@ TFMain::TFMain(AppContext& context, QStringList arguments, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Quorvane 1.5"));
     setWindowIcon(ImageList::ApplicationIcon());
-    QFont small = font();
-    small.setPointSize(8);
-    setFont(small);
+    KeepEightPointFont(*this);
     context_.table = table_.get();
     model_ = std::make_unique<ScheduleTableModel>(*table_, imageList1_);
     BuildControls();
@@ -169,6 +168,7 @@ QWidget* TFMain::BuildToolbar()
 
     AdvToolBarButton1 = new ToolbarButton(pager, QStringLiteral("Add"), ImageList::ToolbarIcon("add"));
     AddMenu = new QMenu(this);
+    KeepEightPointFont(*AddMenu);
     auto* specific = AddMenu->addAction(imageList1_.Icon(Image::SpecificTime), QStringLiteral("Specific time..."));
     auto* counter = AddMenu->addAction(imageList1_.Icon(Image::Counter), QStringLiteral("Counter..."));
     auto* idle = AddMenu->addAction(imageList1_.Icon(Image::IdleTime), QStringLiteral("Idle time..."));

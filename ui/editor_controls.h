@@ -180,6 +180,10 @@ private:
 // Tahoma 8 point where it exists; else the narrow faces closest to its
 // width, so that the texts fit their fixed places.
 QFont EditorFont();
+// The main window's 8 points on a window of the desktop's face, kept when
+// the desktop's font changes while the program runs (the application-wide
+// size set at the start gives way to such a change).
+void KeepEightPointFont(QWidget& window);
 // Window set-up shared by the four editors: tool window with a close button
 // only, fixed client size, the editors' font, the gradient panel.
 ShadedPanel* SetUpEditorWindow(QDialog& dialog, int clientWidth, int clientHeight);

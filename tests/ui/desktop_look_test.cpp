@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleOptionGroupBox>
@@ -97,6 +98,25 @@ TEST_F(DesktopLookTest, PanelColoursFollowTheDesktopSwitchingBetweenLightAndDark
     ExpectReadablePanels("switched back to light");
     EXPECT_EQ(dividerPixel(), lightLine);
     EXPECT_EQ(FAbout->Label2->palette().color(QPalette::WindowText), navy);
+}
+
+// A desktop that changes its font while the program runs (a settings
+// tool re-applying a large face) leaves the fixed-size windows at their
+// 8 points, which their buttons and menus were laid out for.
+TEST_F(DesktopLookTest, WindowsKeepTheirEightPointsWhenTheDesktopFontChanges)
+{
+    Create({"x"});
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(20);
+    QApplication::setFont(large);
+    std::vector<QWidget*> widgets = {FMain, FMain->AddMenu, FAbout, FClock, FOptions};
+    for (QPushButton* button : FAbout->findChildren<QPushButton*>())
+        widgets.push_back(button);
+    for (QWidget* widget : widgets)
+        EXPECT_EQ(widget->font().pointSize(), 8)
+            << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+    QApplication::setFont(before);
 }
 
 TEST_F(DesktopLookTest, ToolbarIs45PixelsHighWithWholeCaptions)
