@@ -14,6 +14,7 @@
 #include "ui/Addclock.h"
 #include "ui/Options.h"
 #include "ui/image_cell_delegate.h"
+#include "ui/image_list.h"
 #include "ui/palette_colours.h"
 #include "ui/shaded_panel.h"
 #include "ui/toolbar_pieces.h"
@@ -98,6 +99,21 @@ TEST_F(DesktopLookTest, PanelColoursFollowTheDesktopSwitchingBetweenLightAndDark
     ExpectReadablePanels("switched back to light");
     EXPECT_EQ(dividerPixel(), lightLine);
     EXPECT_EQ(FAbout->Label2->palette().color(QPalette::WindowText), navy);
+
+    // A theme that resets the widgets' palettes on its way (a new style, a
+    // style sheet) does not leave the plain text colour behind.
+    divider->setPalette(QApplication::palette());
+    QApplication::processEvents();
+    EXPECT_EQ(dividerPixel(), lightLine);
+}
+
+// A disabled button's picture is worked out from the palette of the moment.
+TEST_F(DesktopLookTest, DisabledPicturesFollowTheDesktopSwitchingToDark)
+{
+    const QIcon edit = ImageList::ToolbarIcon("edit");
+    const QImage light = edit.pixmap(32, QIcon::Disabled).toImage();
+    DarkTheme dark;
+    EXPECT_NE(edit.pixmap(32, QIcon::Disabled).toImage(), light);
 }
 
 // A desktop that changes its font while the program runs (a settings
