@@ -16,6 +16,12 @@ struct LogindTimeouts {
     // logind only passes a lock request on to the desktop's locker; after
     // this long the session should say it is locked.
     int lockCheckMs = 2000;
+    // Finding the session, and its Lock, which logind only passes on: a
+    // logind that hangs here leaves a lock the time to reach the screen
+    // saver instead.
+    int sessionMs = 5000;
+    // The screen saver's Lock, however long logind took before it.
+    int screenSaverMs = 5000;
 };
 
 // Power and session calls through logind on the system bus, the screen

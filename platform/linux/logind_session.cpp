@@ -1,14 +1,16 @@
 #include "platform/linux/logind_session.h"
 
 #include <QDBusObjectPath>
-#include <unistd.h>
 
 namespace quorvane::linux_backend {
 
+// The PID 0 asks for the caller's session, which logind finds from the
+// connection's credentials: a number of our own would name another process
+// where the program runs in a PID namespace of its own (a sandbox).
 std::optional<QString> OwnSessionPath(BusLink& systemBus)
 {
-    auto reply = systemBus.Call(kLogindService, kLogindPath, kLogindManager, QStringLiteral("GetSessionByPID"),
-                                {static_cast<uint>(::getpid())}, kQueryTimeoutMs);
+    auto reply = systemBus.Call(kLogindService, kLogindPath, kLogindManager, QStringLiteral("GetSessionByPID"), {0u},
+                                kQueryTimeoutMs);
     if (reply && !reply->arguments().isEmpty()) {
         const QString path = qvariant_cast<QDBusObjectPath>(reply->arguments().constFirst()).path();
         if (!path.isEmpty())

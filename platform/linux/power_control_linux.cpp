@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <unistd.h>
 
 #include "platform/linux/dbus_link.h"
 #include "platform/linux/linux_backends.h"
@@ -22,6 +21,12 @@ const QString kScreenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString kAutoSession = QStringLiteral("/org/freedesktop/login1/session/auto");
 
 bool Replied(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
+bool IsNoReply(const QDBusMessage& reply)
+{
+    return reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+}
+
+const char* const kLogindSilent = "the system's power service (logind) did not answer";
 
 PowerOutcome OutcomeOf(const QDBusMessage& reply)
 {
@@ -49,8 +54,12 @@ public:
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeouts_.operationMs);
         WithOwnSession(deadline, [this, deadline, outcome = std::move(outcome)](const QString& session,
                                                                                 const QDBusMessage& failure) {
-            if (session.isEmpty())
+            if (session.isEmpty()) {
+                // Only the lookup went out: nothing "may still happen".
+                if (IsNoReply(failure))
+                    return Report(outcome, PowerOutcome::Refused(kLogindSilent));
                 return Report(outcome, OutcomeOf(failure));
+            }
             system_.CallAsync(kLogindService, session, kLogindSession, QStringLiteral("Terminate"), {},
                               Remaining(deadline), Authorization::Interactive, &context_,
                               [outcome](const QDBusMessage& reply) { Report(outcome, OutcomeOf(reply)); });
@@ -64,27 +73,34 @@ public:
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeouts_.operationMs);
         auto fallBack = [this, deadline, outcome](const QDBusMessage& failure) {
             qCDebug(lcPlatform) << "logind did not lock:" << failure.errorName() << "; asking the screen saver";
+            // Where logind said why it would not lock, that is the reason
+            // told when no screen saver locks either.
+            const bool logindRefused = failure.type() == QDBusMessage::ErrorMessage &&
+                                       !ServiceAbsent(failure.errorName()) && !IsNoReply(failure);
+            const std::string reason = logindRefused ? RefusalReason(failure.errorName(), failure.errorMessage())
+                                                     : std::string("no screen locker answered");
             session_.CallAsync(kScreenSaver, kScreenSaverPath, kScreenSaver, QStringLiteral("Lock"), {},
-                               Remaining(deadline), Authorization::Interactive, &context_,
-                               [outcome](const QDBusMessage& reply) {
-                                   Report(outcome, Replied(reply) ? PowerOutcome::Done()
-                                                                  : PowerOutcome::Refused("no screen locker answered"));
+                               std::max(Remaining(deadline), timeouts_.screenSaverMs), Authorization::Interactive,
+                               &context_, [outcome, reason](const QDBusMessage& reply) {
+                                   Report(outcome,
+                                          Replied(reply) ? PowerOutcome::Done() : PowerOutcome::Refused(reason));
                                });
         };
-        WithOwnSession(deadline, [this, deadline, outcome, fallBack](const QString& session,
-                                                                     const QDBusMessage& failure) {
-            if (session.isEmpty())
-                return fallBack(failure);
-            system_.CallAsync(
-                kLogindService, session, kLogindSession, QStringLiteral("Lock"), {}, Remaining(deadline),
-                Authorization::Interactive, &context_, [this, session, outcome, fallBack](const QDBusMessage& reply) {
-                    if (!Replied(reply))
-                        return fallBack(reply);
-                    QTimer::singleShot(timeouts_.lockCheckMs, &context_, [this, session, outcome, fallBack] {
-                        ConfirmLocked(session, outcome, fallBack);
-                    });
-                });
-        });
+        WithOwnSession(
+            deadline, [this, deadline, outcome, fallBack](const QString& session, const QDBusMessage& failure) {
+                if (session.isEmpty())
+                    return fallBack(failure);
+                system_.CallAsync(kLogindService, session, kLogindSession, QStringLiteral("Lock"), {},
+                                  std::min(Remaining(deadline), timeouts_.sessionMs), Authorization::Interactive,
+                                  &context_, [this, session, outcome, fallBack](const QDBusMessage& reply) {
+                                      if (!Replied(reply))
+                                          return fallBack(reply);
+                                      QTimer::singleShot(timeouts_.lockCheckMs, &context_,
+                                                         [this, session, outcome, fallBack] {
+                                                             ConfirmLocked(session, outcome, fallBack);
+                                                         });
+                                  });
+            });
     }
 
     // Where no locker listens to logind, its Lock succeeds and nothing
@@ -146,12 +162,12 @@ private:
     void WithOwnSession(Clock::time_point deadline, std::function<void(const QString&, const QDBusMessage&)> found)
     {
         // A lookup, not an operation: a logind that hangs here leaves the
-        // rest of the time to the screen saver a lock falls back to.
-        constexpr int kLookupMs = 5000;
+        // rest of the time to the screen saver a lock falls back to. The
+        // PID 0 is the caller, as logind sees it (also from a sandbox).
         system_.CallAsync(
-            kLogindService, kLogindPath, kLogindManager, QStringLiteral("GetSessionByPID"),
-            {static_cast<uint>(::getpid())}, std::min(Remaining(deadline), kLookupMs), Authorization::NonInteractive,
-            &context_, [found = std::move(found)](const QDBusMessage& reply) {
+            kLogindService, kLogindPath, kLogindManager, QStringLiteral("GetSessionByPID"), {0u},
+            std::min(Remaining(deadline), timeouts_.sessionMs), Authorization::NonInteractive, &context_,
+            [found = std::move(found)](const QDBusMessage& reply) {
                 if (Replied(reply)) {
                     const QString path = reply.arguments().isEmpty()
                                              ? QString()
@@ -164,8 +180,7 @@ private:
                 // Desktops that start programs in units of their own put them
                 // outside any session; logind's "auto" then names the user's
                 // display session.
-                if (ServiceAbsent(reply.errorName()) ||
-                    reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+                if (ServiceAbsent(reply.errorName()) || IsNoReply(reply))
                     return found({}, reply);
                 found(kAutoSession, {});
             });

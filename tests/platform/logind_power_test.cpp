@@ -124,7 +124,8 @@ protected:
     std::unique_ptr<PowerControl> power_;
 };
 
-const std::string kLookup = "GetSessionByPID " + std::to_string(getpid());
+// The PID 0: the caller, as logind sees it.
+const std::string kLookup = "GetSessionByPID 0";
 
 TEST_F(LogindPowerTest, EachOperationMakesExactlyItsCallAndReportsItDone)
 {
@@ -240,11 +241,11 @@ TEST_F(LogindPowerTest, RefusalsComeBackWithTheirReasonInPlainWords)
     FailWith("Terminate", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
     EXPECT_EQ(Outcome("Log off").reason, "the system refused it (access denied)");
 
-    // Neither logind nor the screen saver can lock.
+    // Neither logind nor the screen saver can lock: logind's reason.
     FailWith("Lock", kSessionPath, kSession, "org.freedesktop.DBus.Error.AccessDenied");
-    const PowerOutcome lock = LockWithoutScreenSaver("org.freedesktop.DBus.Error.NotSupported");
+    const PowerOutcome lock = LockWithoutScreenSaver("org.freedesktop.DBus.Error.ServiceUnknown");
     EXPECT_FALSE(lock.done);
-    EXPECT_EQ(lock.reason, "no screen locker answered");
+    EXPECT_EQ(lock.reason, "the system refused it (access denied)");
 }
 
 // logind's Lock only passes the request on: where no locker took it, the
@@ -288,6 +289,29 @@ TEST_F(LogindPowerTest, LockReachesTheScreenSaverWhenLogindHangsOnTheSession)
     EXPECT_TRUE(lock.done) << lock.reason;
     EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
     testing::RunEventsFor(2500); // the mock answers the lookup late
+}
+
+// logind's Lock only passes the request on: one that hangs leaves the
+// screen saver time to lock, and a log off whose session was never found
+// is not told as one that may still happen.
+TEST_F(LogindPowerTest, AHungSessionLockFallsBackInTimeAndAHungLookupSendsNothing)
+{
+    power_ = linux_backend::CreateLogindPowerControl(
+        {.operationMs = 2500, .lockCheckMs = 50, .sessionMs = 300, .screenSaverMs = 3000});
+    buses_->AddMethod(BusKind::System, kLogind, kSessionPath, kSession, "Lock", "", "", "time.sleep(3)");
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "time.sleep(0.5)");
+    const PowerOutcome lock = Outcome("Lock");
+    EXPECT_TRUE(lock.done) << lock.reason;
+    EXPECT_EQ(ScreenSaverCalls(), Lines{"Lock"});
+    buses_->AddMethod(BusKind::Session, kScreenSaver, kScreenSaverPath, "", "Lock", "", "", "");
+    testing::RunEventsFor(3000); // the mock answers the lock late
+
+    SetSessionLookup("time.sleep(2)\nret = dbus.ObjectPath('/org/freedesktop/login1/session/c1')");
+    const PowerOutcome logOff = Outcome("Log off");
+    EXPECT_FALSE(logOff.done);
+    EXPECT_EQ(logOff.reason, "the system's power service (logind) did not answer");
+    testing::RunEventsFor(2000);
+    EXPECT_EQ(SessionCalls(), Lines{"Lock"}) << "no Terminate";
 }
 
 // A logind that is slow to answer neither holds up the caller nor makes a
