@@ -25,6 +25,8 @@ FirstWorkingIdleTime::FirstWorkingIdleTime(std::vector<std::unique_ptr<IdleReadi
 std::optional<std::int32_t> FirstWorkingIdleTime::IdleMilliseconds()
 {
     if (current_) {
+        if (auto ms = BetterThanCurrent())
+            return Clamp(*ms);
         if (auto ms = current_->Read())
             return Clamp(*ms);
         qCDebug(lcPlatform) << "idle time from" << current_->Name().c_str() << "failed; looking again";
@@ -35,13 +37,39 @@ std::optional<std::int32_t> FirstWorkingIdleTime::IdleMilliseconds()
     for (auto& reading : readings_) {
         if (auto ms = reading->Read()) {
             current_ = reading.get();
+            worked_.insert(current_);
             nextSearch_.reset();
+            nextBetter_ = std::chrono::steady_clock::now() + retryPause_;
             qCDebug(lcPlatform) << "idle time from" << reading->Name().c_str();
             return Clamp(*ms);
         }
     }
     qCDebug(lcPlatform) << "no idle time source works on this desktop";
     nextSearch_ = std::chrono::steady_clock::now() + retryPause_;
+    return std::nullopt;
+}
+
+// A source that answered once and then failed (a reply that came late) is
+// asked again after retryPause while a lesser one stands in: the logind
+// hint, coarse and set only once the screen blanks, must not stay for the
+// rest of the run because GNOME's monitor was slow once.
+std::optional<std::int64_t> FirstWorkingIdleTime::BetterThanCurrent()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextBetter_)
+        return std::nullopt;
+    nextBetter_ = now + retryPause_;
+    for (auto& reading : readings_) {
+        if (reading.get() == current_)
+            break;
+        if (!worked_.contains(reading.get()))
+            continue;
+        if (auto ms = reading->Read()) {
+            qCDebug(lcPlatform) << "idle time from" << reading->Name().c_str() << "again";
+            current_ = reading.get();
+            return ms;
+        }
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,8 @@ std::unique_ptr<IdleReading> CreateScreenSaverIdleReading(std::shared_ptr<BusLin
 std::unique_ptr<IdleReading> CreateLogindIdleReading(std::shared_ptr<BusLink> systemBus);
 
 // Uses the first reading that works, keeps it while it works and looks
-// again, in order, as soon as it fails. When none works it tries again
+// again, in order, as soon as it fails; one above it that worked before
+// is asked again every retryPause. When none works it tries again
 // after retryPause, so that a desktop without any source costs nothing
 // on every tick.
 class FirstWorkingIdleTime : public IdleTimeSource {
@@ -46,8 +48,14 @@ public:
 private:
     std::vector<std::unique_ptr<IdleReading>> readings_;
     std::chrono::milliseconds retryPause_;
+    std::optional<std::int64_t> BetterThanCurrent();
+
     IdleReading* current_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> nextSearch_;
+    // The readings that answered at some time, and when those above the
+    // current one are asked again.
+    std::set<const IdleReading*> worked_;
+    std::chrono::steady_clock::time_point nextBetter_;
 };
 
 } // namespace quorvane::linux_backend

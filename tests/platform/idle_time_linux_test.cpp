@@ -62,6 +62,26 @@ TEST(FirstWorkingIdleTimeTest, KeepsItsChoiceWhileItWorksAndWaitsBeforeSearching
     EXPECT_EQ(firstReads + secondReads, readsAfterSearch);
 }
 
+// GNOME's monitor answering late once must not leave the coarse logind
+// hint in its place for the rest of the run.
+TEST(FirstWorkingIdleTimeTest, ASourceThatFailedOnceIsTakenBackWhenItAnswersAgain)
+{
+    std::optional<std::int64_t> first = 100, second = 5000;
+    int firstReads = 0, secondReads = 0;
+    Readings readings;
+    readings.push_back(std::make_unique<ScriptedReading>("first", &first, &firstReads));
+    readings.push_back(std::make_unique<ScriptedReading>("second", &second, &secondReads));
+    FirstWorkingIdleTime idle(std::move(readings), std::chrono::milliseconds(0));
+
+    EXPECT_EQ(idle.IdleMilliseconds(), 100);
+    first.reset(); // a reply that came too late
+    EXPECT_EQ(idle.IdleMilliseconds(), 5000);
+    EXPECT_EQ(idle.CurrentName(), "second");
+    first = 300000;
+    EXPECT_EQ(idle.IdleMilliseconds(), 300000);
+    EXPECT_EQ(idle.CurrentName(), "first");
+}
+
 std::uint64_t MonotonicMicroseconds()
 {
     timespec now{};
@@ -157,17 +177,14 @@ TEST_F(DbusIdleTest, SourcesAreTriedInOrderAndChosenAgainWhenOneFails)
     EXPECT_EQ(idle.IdleMilliseconds(), 7000);
     EXPECT_EQ(idle.CurrentName(), "org.freedesktop.ScreenSaver");
 
-    // Chosen once: Mutter is not asked again while the screen saver works.
+    // Mutter, which worked before, is taken back once it answers again
+    // (after the retry pause, none here).
     Mutter("ret = dbus.UInt64(1)");
-    buses_->ClearCalls(BusKind::Session, kMutter, kMutterPath);
-    EXPECT_EQ(idle.IdleMilliseconds(), 7000);
-    EXPECT_TRUE(buses_->Calls(BusKind::Session, kMutter, kMutterPath).empty());
-
-    ScreenSaver(kFail);
     EXPECT_EQ(idle.IdleMilliseconds(), 1);
     EXPECT_EQ(idle.CurrentName(), "GNOME Mutter idle monitor");
 
     Mutter(kFail);
+    ScreenSaver(kFail);
     SessionHint(true, MonotonicMicroseconds() - 90'000'000);
     const auto fromHint = idle.IdleMilliseconds();
     EXPECT_EQ(idle.CurrentName(), "logind idle hint");
