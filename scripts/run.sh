@@ -20,6 +20,10 @@ if [[ $SIMULATED == 1 ]]; then
   SIM="$ROOT/build/simulated-machine"
   mkdir -p "$SIM"
   touch "$SIM/calls.log"
+  # The trial runs a copy of its own, whose clocks live beside it: a clock
+  # made in the trial never becomes one of the real program's.
+  cp "$EXE" "$SIM/quorvane"
+  EXE="$SIM/quorvane"
   export QUORVANE_PLATFORM=simulated QUORVANE_SIM_DIR="$SIM"
   echo "run: simulated machine: nothing is shut down; operations and message boxes go to $SIM/calls.log"
   echo "run: watch it with: tail -f $SIM/calls.log"

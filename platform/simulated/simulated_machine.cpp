@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/contract/app_error.h"
+
 namespace quorvane {
 namespace {
 
@@ -139,6 +141,37 @@ private:
     std::shared_ptr<SimulatedMachine> m_;
 };
 
+// A trial writes no entry that would start the program for real at the
+// next logon: the machine keeps the entry in its own folder and logs it.
+class SimulatedStartAtLogon : public StartAtLogon {
+public:
+    explicit SimulatedStartAtLogon(std::shared_ptr<SimulatedMachine> m) : m_(std::move(m)) {}
+    bool IsRegistered() override
+    {
+        std::error_code ec;
+        return std::filesystem::exists(Entry(), ec);
+    }
+    void Register(const std::string& executablePath) override
+    {
+        std::ofstream entry(Entry(), std::ios::binary | std::ios::trunc);
+        entry << '"' << executablePath << "\" /auto\n";
+        entry.close();
+        if (!entry)
+            throw AppError("Failed to set data for 'Quorvane'");
+        m_->Log("start-at-logon " + executablePath);
+    }
+    void Unregister() override
+    {
+        std::error_code ec;
+        if (std::filesystem::remove(Entry(), ec))
+            m_->Log("no-start-at-logon");
+    }
+
+private:
+    std::filesystem::path Entry() const { return m_->Folder() / "start_at_logon"; }
+    std::shared_ptr<SimulatedMachine> m_;
+};
+
 // The instance guard of a simulated machine is its own: each machine (each
 // folder) admits one instance of its own, beside any real one of the user.
 class ScopedSingleInstance : public SingleInstance {
@@ -257,13 +290,51 @@ bool SimulatedMachine::Flag(const std::string& name, bool fallback) const
     return *text != "0";
 }
 
+namespace {
+
+// A trial's clocks never join the user's real schedule: a program that
+// would keep them in the user's data folder (an installed one) keeps them
+// in the simulated machine's folder instead, where the real program never
+// looks. A copy that keeps them beside itself does so here too.
+class SimulatedDataFolder : public DataFolder {
+public:
+    SimulatedDataFolder(std::unique_ptr<DataFolder> native, std::filesystem::path machineFolder)
+        : native_(std::move(native)), machineFolder_(std::move(machineFolder))
+    {
+    }
+    std::string ExecutablePath() override { return native_->ExecutablePath(); }
+    std::string FolderOf(const std::string& path) override { return native_->FolderOf(path); }
+    std::string ScheduleFolder(const std::string& executableFolder) override
+    {
+        const std::string chosen = native_->ScheduleFolder(executableFolder);
+        if (chosen == executableFolder)
+            return chosen;
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(machineFolder_, error);
+        const std::u8string text = (error ? machineFolder_ : absolute).lexically_normal().u8string();
+        std::string folder(text.begin(), text.end());
+        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
+            folder.pop_back();
+        return folder;
+    }
+
+private:
+    std::unique_ptr<DataFolder> native_;
+    std::filesystem::path machineFolder_;
+};
+
+} // namespace
+
 void InstallSimulatedMachine(Platform& platform, std::shared_ptr<SimulatedMachine> machine)
 {
+    if (platform.dataFolder)
+        platform.dataFolder = std::make_unique<SimulatedDataFolder>(std::move(platform.dataFolder), machine->Folder());
     platform.power = std::make_unique<SimulatedPower>(machine);
     platform.idleTime = std::make_unique<SimulatedIdleTime>(machine);
     platform.powerStatus = std::make_unique<SimulatedPowerStatus>(machine);
     platform.messageBoxes = std::make_unique<SimulatedMessageBoxes>(machine);
     platform.addressOpener = std::make_unique<SimulatedAddressOpener>(machine);
+    platform.startAtLogon = std::make_unique<SimulatedStartAtLogon>(machine);
     platform.singleInstance =
         std::make_unique<ScopedSingleInstance>(std::move(platform.singleInstance), machine->Folder());
     platform.systemEvents = std::make_unique<SimulatedSystemEvents>();

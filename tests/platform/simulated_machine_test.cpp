@@ -47,6 +47,37 @@ protected:
     Platform platform_;
 };
 
+// A trial's clocks stay out of the user's real schedule: where the real
+// program would keep them in the user's data folder, the simulated one
+// keeps them in its machine's folder; a copy keeps them beside itself.
+TEST_F(SimulatedMachineTest, ClocksThatWouldGoToTheUsersDataFolderStayInTheMachinesFolder)
+{
+    struct NativeFolder : DataFolder {
+        std::string ExecutablePath() override { return "/usr/bin/quorvane"; }
+        std::string FolderOf(const std::string&) override { return "/usr/bin"; }
+        std::string ScheduleFolder(const std::string& executableFolder) override
+        {
+            return executableFolder == "/usr/bin" ? "/home/u/.local/share/Ostrevant/Quorvane" : executableFolder;
+        }
+    };
+    Platform platform;
+    platform.dataFolder = std::make_unique<NativeFolder>();
+    auto machine = std::make_shared<SimulatedMachine>(folder_ / "." / "");
+    InstallSimulatedMachine(platform, machine);
+    EXPECT_EQ(platform.dataFolder->ScheduleFolder("/usr/bin"), folder_.string());
+    EXPECT_EQ(platform.dataFolder->ScheduleFolder("/opt/trial"), "/opt/trial");
+    EXPECT_EQ(platform.dataFolder->ExecutablePath(), "/usr/bin/quorvane");
+
+    // Nor does a trial's logon entry start the program for real.
+    EXPECT_FALSE(platform.startAtLogon->IsRegistered());
+    platform.startAtLogon->Register("/usr/bin/quorvane");
+    EXPECT_TRUE(platform.startAtLogon->IsRegistered());
+    platform.startAtLogon->Unregister();
+    platform.startAtLogon->Unregister();
+    EXPECT_FALSE(platform.startAtLogon->IsRegistered());
+    EXPECT_EQ(Log(), "start-at-logon /usr/bin/quorvane\nno-start-at-logon\n");
+}
+
 TEST_F(SimulatedMachineTest, PowerCallsOnlyAppendToTheLog)
 {
     EnableShutdownPrivilege(*platform_.power);
