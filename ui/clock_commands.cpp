@@ -249,8 +249,8 @@ std::optional<std::string> StartHidden(const std::string& program, const std::fu
     if (!process.startDetached(&processId))
         return std::string(kNotStarted);
     if (!CameUp(processId, instanceRunning))
-        return std::string("Quorvane ended at once when started from here (can it reach a desktop?); the clock runs "
-                           "when Quorvane next starts.");
+        return std::string("Quorvane ended at once when started from here (it could not reach a desktop, or it "
+                           "said why in a message of its own); the clock runs when Quorvane next starts.");
     return std::nullopt;
 }
 
