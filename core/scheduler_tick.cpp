@@ -628,8 +628,16 @@ int Scheduler::FireAndRemove(int row, Tick& tick)
     PowerOutcomeHandler outcome = TellIfRefused(row, tick);
     CloseWarningOf(table_.IdOfRow(row));
     Own(tick, [&] { table_.RemoveClockRow(row); });
-    if (services_.save)
-        services_.save();
+    try {
+        if (services_.save)
+            services_.save();
+    } catch (const std::exception& error) {
+        // The error itself is reported where the tick ends; the user also
+        // hears which operation did not happen because of it.
+        if (outcome)
+            outcome(PowerOutcome::Refused(std::string("the schedule could not be saved (") + error.what() + ")"));
+        throw;
+    }
     if (services_.power)
         ExecuteOperation(std::move(name), *services_.power, std::move(outcome));
     // The next row has moved up into this index.

@@ -597,6 +597,8 @@ TEST_F(SchedulerTick, FailedSaveEndsTheTickWithoutTheOperation)
     failSave = true;
     EXPECT_THROW(Tick(At(kMonday, 9, 0, 0)), AppError);
     EXPECT_TRUE(power.calls.empty());
+    EXPECT_EQ(notices, std::vector<std::string>{"Restart at 2026-12-14 09:00:00 was not carried out: the schedule "
+                                                "could not be saved (Stream write error)."});
     ASSERT_EQ(Rows().size(), 1u); // the fired clock has left the table
     EXPECT_EQ(Cell(TriggerValue, 1), "01:00:00");
 
