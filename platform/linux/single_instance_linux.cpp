@@ -95,6 +95,14 @@ private:
             return;
         }
         reader_.setEnabled(false);
+        // A start that gave up waiting (this program was stopped or busy)
+        // has closed its end and told its user that nothing happened: its
+        // request is not carried out late.
+        pollfd peer{fd_, 0, 0};
+        if (::poll(&peer, 1, 0) == 1 && (peer.revents & POLLHUP)) {
+            Close();
+            return;
+        }
         answer_ = handler_(request_);
         writer_.setEnabled(true);
     }

@@ -151,6 +151,36 @@ TEST(SingleInstanceLinux, SecondClaimOfTheUserFindsTheFirstAndIsAnswered)
     EXPECT_EQ(third->Claim(name).result, InstanceClaim::Result::Acquired);
 }
 
+// A start that gave up waiting (the program was stopped) has told its user
+// that nothing happened; its request is not carried out once the program
+// goes on. One still waiting is answered.
+TEST(SingleInstanceLinux, ARequestWhoseSenderGaveUpIsNotCarriedOut)
+{
+    App();
+    const std::string name = UniqueName();
+    const std::string guard = name + "-" + std::to_string(::geteuid());
+    auto server = linux_backend::CreateSingleInstance();
+    ASSERT_EQ(server->Claim(name).result, InstanceClaim::Result::Acquired);
+    std::vector<std::string> handled;
+    EXPECT_FALSE(server->Serve([&](const std::string& request) {
+        handled.push_back(request);
+        return "got " + request;
+    }));
+    const auto send = [&](const char* request) {
+        const int client = AbstractSocket(guard, Holding::Connected);
+        EXPECT_GE(client, 0);
+        EXPECT_EQ(::send(client, request, std::strlen(request), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(std::strlen(request)));
+        ::shutdown(client, SHUT_WR);
+        return client;
+    };
+    ::close(send("--remove 1"));
+    const int waiting = send("--list");
+    quorvane::testing::RunEventsFor(300);
+    ::close(waiting);
+    EXPECT_EQ(handled, std::vector<std::string>{"--list"});
+}
+
 TEST(SingleInstanceLinux, SendWithoutAnAnswerSaysSoInWords)
 {
     const std::string name = UniqueName();
