@@ -244,8 +244,6 @@ void TFMain::BuildGrid()
         Occurrence, std::max(SG1->columnWidth(Occurrence),
                              SG1->fontMetrics().horizontalAdvance(QStringLiteral("Battery percentage")) + textMargins));
     header->setSectionResizeMode(Comment, QHeaderView::Stretch);
-    for (int column = kFirstHiddenColumn; column < kColumnCount; ++column)
-        SG1->setColumnHidden(column, true);
     SG1->setItemDelegate(new TextCellDelegate(Qt::ElideRight, SG1));
     // A long weekday list keeps the time at its end in sight.
     SG1->setItemDelegateForColumn(Schedule, new MiddleElidingDelegate(SG1));

@@ -41,7 +41,12 @@ int ScheduleTableModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : table_.RowCount() - 1;
 }
 
-int ScheduleTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+// The grid's five columns only: the table's others are its own workings,
+// which a screen reader walking the grid would otherwise read out.
+int ScheduleTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kFirstHiddenColumn;
+}
 
 QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
 {
@@ -151,7 +156,8 @@ void ScheduleTableModel::SetShown(bool shown)
 void ScheduleTableModel::CellChanged(int column, int row)
 {
     if (row == 0) {
-        emit headerDataChanged(Qt::Horizontal, column, column);
+        if (column < kFirstHiddenColumn)
+            emit headerDataChanged(Qt::Horizontal, column, column);
         return;
     }
     // The grid never shows the hidden columns, and a hidden grid is told

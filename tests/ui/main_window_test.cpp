@@ -51,12 +51,10 @@ TEST_F(MainWindowTest, GridShowsTheVisibleColumnsWithPlainHeaders)
     Create({"x"});
     QTableView& grid = *FMain->SG1;
     const char* headers[] = {"Operation", "Occurrence", "Time", "Comment", "Active"};
-    for (int column = 0; column < kColumnCount; ++column) {
-        EXPECT_EQ(grid.isColumnHidden(column), column >= kFirstHiddenColumn) << column;
-        if (column < 5) {
-            EXPECT_EQ(grid.model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
-        }
-    }
+    // Only these: a screen reader walks every column of the grid's model.
+    ASSERT_EQ(grid.model()->columnCount(), 5);
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(grid.model()->headerData(column, Qt::Horizontal).toString(), headers[column]);
     EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(Comment), QHeaderView::Stretch);
     EXPECT_GT(grid.columnWidth(Occurrence), grid.fontMetrics().horizontalAdvance("Battery percentage"))
         << "the longest occurrence is not cut";
