@@ -19,7 +19,14 @@ std::optional<PowerStatus> LinuxPowerStatus::Read()
     if (upower.answered)
         return upower.status;
     auto status = sysfs_.Read();
-    return status ? TrustedBatteryReading(*status) : std::nullopt;
+    if (status)
+        return TrustedBatteryReading(*status);
+    // While UPower's answer is on its way (a battery that only UPower sees,
+    // a UPS), a kernel folder without one is no final "none": the level is
+    // not known yet, and no clock is told it cannot fire.
+    if (upower.pending)
+        return PowerStatus{};
+    return std::nullopt;
 }
 
 std::unique_ptr<PowerStatusSource> CreatePowerStatusSource()

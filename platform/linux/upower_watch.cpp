@@ -56,7 +56,7 @@ UPowerWatch::Figures UPowerWatch::Current()
     else if (connection_ && !deviceKnown_ && !fetchPending_ && now >= nextFetch_)
         Fetch();
     if (!deviceKnown_)
-        return {};
+        return {false, std::nullopt, fetchPending_};
     return {true, UPowerReading(device_, onBattery_)};
 }
 

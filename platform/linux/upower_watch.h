@@ -28,6 +28,7 @@ public:
     struct Figures {
         bool answered = false; // false while UPower is absent or silent
         std::optional<PowerStatus> status;
+        bool pending = false; // not answered yet, but asked and not given up on
     };
     Figures Current();
 

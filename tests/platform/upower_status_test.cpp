@@ -118,8 +118,10 @@ TEST_F(UPowerStatusTest, FiguresFollowUPowersSignalsWithoutACallPerReading)
         testing::RunEventsUntil([&] { return Text(source.Read()) == reading; }, 10000);
         EXPECT_EQ(Text(source.Read()), reading) << "the mock's log:\n" << MockLogText();
     };
-    // The template's display device has no battery: no level to act on.
-    EXPECT_EQ(Text(source.Read()), "unavailable");
+    // Not known while UPower's first answer is on its way; then the
+    // template's display device has no battery: no level to act on.
+    EXPECT_EQ(Text(source.Read()), "255/255");
+    expect("no battery", "unavailable");
 
     Set(kDisplayDevice, kDevice, "IsPresent", true);
     Set(kDisplayDevice, kDevice, "Percentage", 80.4);
