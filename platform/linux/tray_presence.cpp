@@ -71,12 +71,15 @@ bool LinuxNotificationArea::MessagesReadMarkup()
 // is registered as the icon is made, and an XEmbed icon otherwise, for the
 // whole run: a panel that comes later shows no item of ours, and the window
 // must not hide into it. The icon is made just before the area is first
-// asked; the question gets the wait that Qt gives it.
+// asked, Qt having waited for its own answer up to 25 seconds: a watcher
+// that answered Qt answers again at once, and one that is hung has made Qt
+// choose XEmbed already, so a few seconds tell without a second long wait
+// (the program does not tick meanwhile).
 bool LinuxNotificationArea::IconIsStatusNotifierItem()
 {
     if (!iconIsStatusNotifierItem_) {
-        constexpr int kQtsWaitMs = 25'000;
-        iconIsStatusNotifierItem_ = AskHostRegistered(kQtsWaitMs).value_or(false);
+        constexpr int kAnswerAgainMs = 5'000;
+        iconIsStatusNotifierItem_ = AskHostRegistered(kAnswerAgainMs).value_or(false);
     }
     return *iconIsStatusNotifierItem_;
 }
