@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The schedule file lives beside the program when that folder is writable or
-# already holds it; otherwise in the user's data folder. A folder that the
-# user may not write is refused before any window exists, with the folder
-# and a trailing separator in the text and exit -1. Root may write
-# everywhere, so the program runs as "nobody".
+# already holds it; otherwise in the user's data folder (on the simulated
+# machine, in its folder). A folder that the user may not write is refused
+# before any window exists, with the folder and a trailing separator in the
+# text and exit -1. Root may write everywhere, so the program runs as
+# "nobody".
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
@@ -16,7 +17,7 @@ e2e_setup
 chmod 755 "$WORK" "$APP"
 chmod 777 "$SIM"
 chmod 666 "$SIM/calls.log"
-mkdir -p "$WORK/data" "$WORK/locked"
+mkdir -p "$WORK/data"
 chown nobody "$WORK/runtime" "$WORK/config" "$WORK/data"
 
 NOBODY=(setpriv --reuid=nobody --regid=nogroup --clear-groups
@@ -31,22 +32,18 @@ expect_refusal() {
   fi
 }
 
-# An installed program: the user's data folder is made and used.
+# An installed program would use the user's data folder; on the simulated
+# machine a trial keeps its clocks in the machine's folder instead, so that
+# they never join the user's real schedule.
 "${NOBODY[@]}" XDG_DATA_HOME="$WORK/data" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 e2e_wait_for_log "enable-shutdown-privilege" 15
-e2e_signal_and_wait TERM
-[[ $RC == 0 ]]
-[[ -d "$WORK/data/Ostrevant/Quorvane" && -e "$WORK/data/Ostrevant/Quorvane/Quorvane.lock" ]] || {
-  echo "FAIL: the data folder was not made and used" >&2
+[[ -e "$SIM/Quorvane.lock" && ! -e "$WORK/data/Ostrevant/Quorvane/Quorvane.lock" ]] || {
+  echo "FAIL: the trial did not keep to the simulated machine's folder" >&2
   exit 1
 }
-
-# A data folder that cannot be made is the one refused.
-: >"$SIM/calls.log"
-RC=0
-"${NOBODY[@]}" XDG_DATA_HOME="$WORK/locked" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
-expect_refusal "$WORK/locked/Ostrevant/Quorvane"
+e2e_signal_and_wait TERM
+[[ $RC == 0 ]]
 
 # A portable copy keeps its schedule file beside it, and is refused there.
 cp "$QUORVANE_SOURCE_DIR/tests/data/storage/blank_row.list" "$APP/operations.list"

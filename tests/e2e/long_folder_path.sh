@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A program in a folder whose path is longer than the system names: the
-# schedule file and its lock go to the user's data folder, never to the
-# root folder in place of the unknown one (where root may write).
+# schedule file and its lock go to the user's data folder (on the simulated
+# machine, its folder), never to the root folder in place of the unknown one
+# (where root may write).
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 if [[ -e /operations.list || -e /Quorvane.lock ]]; then
@@ -41,8 +42,9 @@ if [[ $RC != 0 ]] && ! grep -q "it runs when Quorvane next starts" "$WORK/stderr
 fi
 in_root && { echo "FAIL: the schedule went to the root folder" >&2; exit 1; }
 grep -q $'\tdeep\t' <(./quorvane --list) || { echo "FAIL: the clock is not listed" >&2; exit 1; }
-grep -q ',deep,' "$WORK/data/Ostrevant/Quorvane/operations.list" || {
-  echo "FAIL: the clock is not in the user's data folder" >&2
+# On the simulated machine the data folder's place is the machine's folder.
+grep -q ',deep,' "$SIM/operations.list" || {
+  echo "FAIL: the clock is not in the simulated machine's folder" >&2
   exit 1
 }
 
@@ -51,7 +53,7 @@ grep -q ',deep,' "$WORK/data/Ostrevant/Quorvane/operations.list" || {
 ./quorvane /auto >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 e2e_wait_for_log "enable-shutdown-privilege" 15
-[[ -e "$WORK/data/Ostrevant/Quorvane/Quorvane.lock" ]] || { echo "FAIL: the lock is not in the data folder" >&2; exit 1; }
+[[ -e "$SIM/Quorvane.lock" ]] || { echo "FAIL: the lock is not in the simulated machine's folder" >&2; exit 1; }
 in_root && { echo "FAIL: the lock went to the root folder" >&2; exit 1; }
 e2e_signal_and_wait TERM
 [[ $RC == 0 ]]

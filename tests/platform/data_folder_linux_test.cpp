@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/contract/folder_access.h"
 #include "platform/linux/data_folder_linux.h"
 #include "platform/linux/linux_backends.h"
 #include "support/temp_folder.h"
@@ -65,4 +67,21 @@ TEST(DataFolderLinux, TheUsersDataFolderIsMadeOnFirstUse)
         EXPECT_TRUE(std::filesystem::is_directory(chosen));
     }
     ::chmod(program.c_str(), 0755);
+}
+
+// A data folder that cannot be made (its parent is a file) is named all the
+// same, unmade, and is one the folder check then refuses: the start tells
+// the user which folder it needs.
+TEST(DataFolderLinux, ADataFolderThatCannotBeMadeIsNamedAndRefused)
+{
+    quorvane::testing_support::TempFolder scratch;
+    const std::string program = scratch.Utf8() + "/bin";
+    std::filesystem::create_directory(program);
+    {
+        std::ofstream(scratch.Utf8() + "/afile") << "x";
+    }
+    setenv("XDG_DATA_HOME", (scratch.Utf8() + "/afile/data").c_str(), 1);
+    const std::string chosen = CreateDataFolder()->ScheduleFolder(program);
+    EXPECT_EQ(chosen, scratch.Utf8() + "/afile/data/Ostrevant/Quorvane");
+    EXPECT_FALSE(CreateFolderAccess()->CanAccessFolder(chosen, quorvane::kGenericRead | quorvane::kGenericWrite));
 }
