@@ -22,7 +22,9 @@ if [[ $SIMULATED == 1 ]]; then
   touch "$SIM/calls.log"
   # The trial runs a copy of its own, whose clocks live beside it: a clock
   # made in the trial never becomes one of the real program's.
-  cp "$EXE" "$SIM/quorvane"
+  # Renamed into place: a trial still running keeps the copy it runs.
+  cp "$EXE" "$SIM/quorvane.new"
+  mv -f "$SIM/quorvane.new" "$SIM/quorvane"
   EXE="$SIM/quorvane"
   export QUORVANE_PLATFORM=simulated QUORVANE_SIM_DIR="$SIM"
   echo "run: simulated machine: nothing is shut down; operations and message boxes go to $SIM/calls.log"

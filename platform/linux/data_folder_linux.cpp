@@ -74,6 +74,18 @@ public:
 
     std::string ScheduleFolder(const std::string& executableFolder) override
     {
+        const std::string chosen = ChosenScheduleFolder(executableFolder);
+        if (chosen != executableFolder) {
+            // A folder that cannot be made is refused by the access check
+            // that follows, naming it.
+            std::error_code ignored;
+            std::filesystem::create_directories(chosen, ignored);
+        }
+        return chosen;
+    }
+
+    std::string ChosenScheduleFolder(const std::string& executableFolder) override
+    {
         const std::string folder = executableFolder.empty() ? "/" : executableFolder;
         DataFolderFacts facts;
         facts.executableFolder = executableFolder;
@@ -89,14 +101,7 @@ public:
             facts.dataHome = dataHome;
         facts.home = HomeFolder();
 
-        const std::string chosen = ChooseDataFolder(facts);
-        if (chosen != executableFolder) {
-            // A folder that cannot be made is refused by the access check
-            // that follows, naming it.
-            std::error_code ignored;
-            std::filesystem::create_directories(chosen, ignored);
-        }
-        return chosen;
+        return ChooseDataFolder(facts);
     }
 };
 

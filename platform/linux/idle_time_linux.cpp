@@ -50,7 +50,8 @@ std::optional<std::int32_t> FirstWorkingIdleTime::IdleMilliseconds()
 }
 
 // A source that answered once and then failed (a reply that came late) is
-// asked again after retryPause while a lesser one stands in: the logind
+// asked again after retryPause while a lesser one stands in (a service that
+// timed out is skipped by the bus link for half a minute first): the logind
 // hint, coarse and set only once the screen blanks, must not stay for the
 // rest of the run because GNOME's monitor was slow once.
 std::optional<std::int64_t> FirstWorkingIdleTime::BetterThanCurrent()

@@ -34,7 +34,8 @@ std::unique_ptr<IdleReading> CreateLogindIdleReading(std::shared_ptr<BusLink> sy
 
 // Uses the first reading that works, keeps it while it works and looks
 // again, in order, as soon as it fails; one above it that worked before
-// is asked again every retryPause. When none works it tries again
+// is asked again after each retryPause (a timed-out service is first
+// skipped by the bus link for half a minute). When none works it tries again
 // after retryPause, so that a desktop without any source costs nothing
 // on every tick.
 class FirstWorkingIdleTime : public IdleTimeSource {

@@ -117,7 +117,10 @@ public:
                                   qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant().toBool();
                               if (locked)
                                   return Report(outcome, PowerOutcome::Done());
-                              fallBack(reply);
+                              // logind took the lock; that no locker followed
+                              // is not logind's refusal, whatever the hint's
+                              // reading gave.
+                              fallBack(QDBusMessage());
                           });
     }
 

@@ -185,7 +185,7 @@ public:
         std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, ec);
         if (ec)
             canonical = folder.lexically_normal();
-        for (const char c : canonical.generic_string())
+        for (const char c : canonical.generic_u8string())
             hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         static const char* digits = "0123456789abcdef";
         for (int shift = 60; shift >= 0; shift -= 4)
@@ -292,10 +292,11 @@ bool SimulatedMachine::Flag(const std::string& name, bool fallback) const
 
 namespace {
 
-// A trial's clocks never join the user's real schedule: a program that
-// would keep them in the user's data folder (an installed one) keeps them
-// in the simulated machine's folder instead, where the real program never
-// looks. A copy that keeps them beside itself does so here too.
+// An installed program's trial keeps its clocks out of the user's real
+// schedule: where they would go to the user's data folder, they go to the
+// simulated machine's folder, where the real program never looks. A copy
+// that keeps them beside itself does so here too (a trial is best run from
+// a copy of its own).
 class SimulatedDataFolder : public DataFolder {
 public:
     SimulatedDataFolder(std::unique_ptr<DataFolder> native, std::filesystem::path machineFolder)
@@ -306,9 +307,15 @@ public:
     std::string FolderOf(const std::string& path) override { return native_->FolderOf(path); }
     std::string ScheduleFolder(const std::string& executableFolder) override
     {
-        const std::string chosen = native_->ScheduleFolder(executableFolder);
-        if (chosen == executableFolder)
-            return chosen;
+        // Asked without making it: the user's data folder stays untouched.
+        if (native_->ChosenScheduleFolder(executableFolder) == executableFolder)
+            return native_->ScheduleFolder(executableFolder);
+        return ChosenScheduleFolder(executableFolder);
+    }
+    std::string ChosenScheduleFolder(const std::string& executableFolder) override
+    {
+        if (native_->ChosenScheduleFolder(executableFolder) == executableFolder)
+            return executableFolder;
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(machineFolder_, error);
         const std::u8string text = (error ? machineFolder_ : absolute).lexically_normal().u8string();

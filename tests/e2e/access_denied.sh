@@ -38,7 +38,7 @@ expect_refusal() {
 "${NOBODY[@]}" XDG_DATA_HOME="$WORK/data" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 e2e_wait_for_log "enable-shutdown-privilege" 15
-[[ -e "$SIM/Quorvane.lock" && ! -e "$WORK/data/Ostrevant/Quorvane/Quorvane.lock" ]] || {
+[[ -e "$SIM/Quorvane.lock" && ! -e "$WORK/data/Ostrevant" ]] || {
   echo "FAIL: the trial did not keep to the simulated machine's folder" >&2
   exit 1
 }

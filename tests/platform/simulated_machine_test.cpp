@@ -57,14 +57,23 @@ TEST_F(SimulatedMachineTest, ClocksThatWouldGoToTheUsersDataFolderStayInTheMachi
         std::string FolderOf(const std::string&) override { return "/usr/bin"; }
         std::string ScheduleFolder(const std::string& executableFolder) override
         {
+            ++made;
+            return ChosenScheduleFolder(executableFolder);
+        }
+        std::string ChosenScheduleFolder(const std::string& executableFolder) override
+        {
             return executableFolder == "/usr/bin" ? "/home/u/.local/share/Ostrevant/Quorvane" : executableFolder;
         }
+        int& made;
+        explicit NativeFolder(int& m) : made(m) {}
     };
     Platform platform;
-    platform.dataFolder = std::make_unique<NativeFolder>();
+    int made = 0;
+    platform.dataFolder = std::make_unique<NativeFolder>(made);
     auto machine = std::make_shared<SimulatedMachine>(folder_ / "." / "");
     InstallSimulatedMachine(platform, machine);
     EXPECT_EQ(platform.dataFolder->ScheduleFolder("/usr/bin"), folder_.string());
+    EXPECT_EQ(made, 0) << "the user's data folder is not made";
     EXPECT_EQ(platform.dataFolder->ScheduleFolder("/opt/trial"), "/opt/trial");
     EXPECT_EQ(platform.dataFolder->ExecutablePath(), "/usr/bin/quorvane");
 
