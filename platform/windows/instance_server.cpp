@@ -162,6 +162,7 @@ void InstanceServer::Converse(HANDLE pipe)
         return;
     }
     auto request = std::make_shared<Request>();
+    request->pipe = pipe;
     request->text.assign(length, '\0');
     if (!io.ReadExactly(request->text.data(), length, deadline)) {
         CloseHandle(pipe);
@@ -194,9 +195,14 @@ void InstanceServer::AnswerWaiting()
             request = waiting_.front();
             waiting_.pop_front();
         }
-        // Outside the lock: the handler may open a modal loop that answers
-        // the next request from within.
-        std::string answer = handler_(request->text);
+        // A start that gave up waiting (this program was busy) has closed
+        // its end and told its user that nothing happened: its request is
+        // not carried out late. Outside the lock: the handler may open a
+        // modal loop that answers the next request from within.
+        DWORD available = 0;
+        const bool senderGone = !PeekNamedPipe(request->pipe, nullptr, 0, nullptr, &available, nullptr) &&
+                                GetLastError() == ERROR_BROKEN_PIPE;
+        std::string answer = senderGone ? std::string() : handler_(request->text);
         {
             std::lock_guard lock(mutex_);
             request->answer = std::move(answer);

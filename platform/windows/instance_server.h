@@ -37,6 +37,7 @@ public:
 
 private:
     struct Request {
+        HANDLE pipe = nullptr; // the connection's, open until it is answered
         std::string text;
         std::string answer;
         bool answered = false;

@@ -169,6 +169,25 @@ TEST_F(WindowsInstanceChannel, RequestsWaitUntilTheInstanceServes)
     EXPECT_EQ(Pumped(answer), "got show");
 }
 
+// A start that gave up waiting (the program was busy) has told its user
+// that nothing happened; its request is not carried out once the program
+// serves again. One still waiting is answered.
+TEST_F(WindowsInstanceChannel, ARequestWhoseSenderGaveUpIsNotCarriedOut)
+{
+    Serve();
+    {
+        RawClient client(InstanceNamesOf(name_, CurrentUser()).pipe);
+        ASSERT_TRUE(client.Open());
+        client.Write(Length(10) + "--remove 1");
+        Sleep(300); // read and queued, while this thread serves nothing
+    }
+    PumpFor(200);
+    EXPECT_EQ(served_, 0);
+    auto answer = std::async(std::launch::async, [&] { return SendFrom(*second_, "show"); });
+    EXPECT_EQ(Pumped(answer), "got show");
+    EXPECT_EQ(served_, 1);
+}
+
 TEST_F(WindowsInstanceChannel, OversizedAndCutShortRequestsAreRefusedAndTheChannelGoesOn)
 {
     Serve();
