@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <powrprof.h>
+#include <string>
 
+#include "platform/windows/wide_text.h"
 #include "platform/windows/windows_backends.h"
 
 namespace quorvane::windows_backend {
@@ -43,10 +45,26 @@ public:
     }
 
 private:
-    // The calls return at once; a zero result means the system refused.
+    // The calls return at once; a zero result means the system refused,
+    // and its last error says why.
     static void Done(BOOL result, const PowerOutcomeHandler& outcome)
     {
-        Report(outcome, result ? PowerOutcome::Done() : PowerOutcome::Refused("the system refused it"));
+        const DWORD error = result ? ERROR_SUCCESS : GetLastError();
+        Report(outcome, result ? PowerOutcome::Done() : PowerOutcome::Refused(RefusalReason(error)));
+    }
+
+    static std::string RefusalReason(DWORD error)
+    {
+        switch (error) {
+        case ERROR_SUCCESS:
+            return "the system refused it";
+        case ERROR_PRIVILEGE_NOT_HELD:
+            return "this user may not shut down this computer (the shutdown privilege is not held)";
+        case ERROR_ACCESS_DENIED:
+            return "the system refused it (access denied)";
+        default:
+            return "the system refused it (" + SystemErrorText(error) + ")";
+        }
     }
 
     PowerApi api_;

@@ -20,6 +20,7 @@ struct FakeSystem {
     BOOL tokenOpens = TRUE;
     BOOL privilegeFound = TRUE;
     TOKEN_PRIVILEGES adjusted{};
+    DWORD failWith = ERROR_SUCCESS; // the operations fail with this error
 };
 FakeSystem* fake = nullptr;
 
@@ -35,6 +36,15 @@ std::string Hex(std::uintptr_t value)
 }
 std::string Hex(const void* p) { return Hex(reinterpret_cast<std::uintptr_t>(p)); }
 
+// What an operation returns: done, or failed with the fake's error.
+BOOL Outcome()
+{
+    if (fake->failWith == ERROR_SUCCESS)
+        return TRUE;
+    SetLastError(fake->failWith);
+    return FALSE;
+}
+
 BOOLEAN WINAPI FakeIsPwrHibernateAllowed()
 {
     fake->calls.push_back("IsPwrHibernateAllowed");
@@ -49,17 +59,17 @@ BOOLEAN WINAPI FakeSetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wak
 {
     fake->calls.push_back("SetSuspendState(" + std::to_string(hibernate) + "," + std::to_string(force) + "," +
                           std::to_string(wakeupDisabled) + ")");
-    return TRUE;
+    return Outcome();
 }
 BOOL WINAPI FakeExitWindowsEx(UINT flags, DWORD reason)
 {
     fake->calls.push_back("ExitWindowsEx(" + std::to_string(flags) + "," + std::to_string(reason) + ")");
-    return TRUE;
+    return Outcome();
 }
 BOOL WINAPI FakeLockWorkStation()
 {
     fake->calls.push_back("LockWorkStation");
-    return TRUE;
+    return Outcome();
 }
 HANDLE WINAPI FakeGetCurrentProcess()
 {
@@ -142,6 +152,36 @@ TEST_F(WindowsPowerTest, EachOperationMakesItsCallWithItsFlagsAfterItsPreconditi
         ExecuteOperation(c.name, *power_);
         EXPECT_EQ(system_.calls, c.calls) << "operation \"" << c.name << "\"";
     }
+}
+
+// Each operation's outcome comes once: done, or refused with why.
+TEST_F(WindowsPowerTest, AFailedCallIsToldOnceWithItsReason)
+{
+    const struct {
+        DWORD error;
+        const char* reason;
+    } cases[] = {
+        {ERROR_SUCCESS, ""},
+        {ERROR_PRIVILEGE_NOT_HELD, "this user may not shut down this computer (the shutdown privilege is not held)"},
+        {ERROR_ACCESS_DENIED, "the system refused it (access denied)"},
+    };
+    for (const auto& c : cases) {
+        for (const char* operation : {"Shutdown", "Restart", "Log off", "Lock", "Hibernate"}) {
+            system_ = {};
+            system_.failWith = c.error;
+            std::vector<PowerOutcome> outcomes;
+            ExecuteOperation(operation, *power_, [&](const PowerOutcome& o) { outcomes.push_back(o); });
+            ASSERT_EQ(outcomes.size(), 1u) << operation;
+            EXPECT_EQ(outcomes[0].done, c.error == ERROR_SUCCESS) << operation;
+            EXPECT_EQ(outcomes[0].reason, c.reason) << operation;
+        }
+    }
+    system_ = {};
+    system_.failWith = ERROR_NOT_SUPPORTED;
+    std::vector<PowerOutcome> outcomes;
+    power_->Lock([&](const PowerOutcome& o) { outcomes.push_back(o); });
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].reason.rfind("the system refused it (", 0), 0u) << outcomes[0].reason;
 }
 
 TEST_F(WindowsPowerTest, AvailabilityIsTheSystemsAnswer)
