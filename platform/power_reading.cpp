@@ -8,6 +8,10 @@ std::optional<PowerStatus> TrustedBatteryReading(const PowerStatus& status)
         return status;
     if (status.acLineStatus == PowerStatus::kUnknown || status.batteryLifePercent == PowerStatus::kUnknown)
         return std::nullopt;
+    // Figures no system means (faulty firmware): no reading, rather than a
+    // level a battery clock would wait on for ever.
+    if (status.acLineStatus != 0 || status.batteryLifePercent > 100)
+        return std::nullopt;
     return status;
 }
 

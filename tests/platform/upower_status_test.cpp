@@ -53,6 +53,8 @@ TEST(UPowerReadingTest, OnlyARealBatteryLevelCounts)
     EXPECT_EQ(Text(linux_backend::TrustedBatteryReading({0, 255})), "unavailable");
     EXPECT_EQ(Text(linux_backend::TrustedBatteryReading({1, 255})), "1/255");
     EXPECT_EQ(Text(linux_backend::TrustedBatteryReading({0, 7})), "0/7");
+    EXPECT_EQ(Text(linux_backend::TrustedBatteryReading({0, 150})), "unavailable");
+    EXPECT_EQ(Text(linux_backend::TrustedBatteryReading({7, 40})), "unavailable");
 }
 
 using testing::BusKind;

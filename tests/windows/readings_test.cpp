@@ -107,6 +107,8 @@ TEST(WindowsPowerStatus, OnlyARealBatteryLevelOrTheMainsIsAReading)
         {"on battery, low", 0, 2 | 4, 3, "0/3"},
         {"charging", 1, 8, 55, "1/55"},
         {"full on mains", 1, 1, 100, "1/100"},
+        {"on battery beyond the scale", 0, 1, 150, "unavailable"},
+        {"a line status no system means", 7, 1, 40, "unavailable"},
     };
     for (const auto& c : cases) {
         SYSTEM_POWER_STATUS status{};
