@@ -13,7 +13,11 @@ class SecurityDescriptorFolderAccess : public FolderAccess {
 public:
     bool CanAccessFolder(const std::string& path, std::uint32_t desiredAccess) override
     {
-        const std::wstring widePath = Widen(path);
+        std::wstring widePath = Widen(path);
+        // A drive's root comes without its separator ("E:"), which Windows
+        // reads as the current folder on that drive.
+        if (widePath.size() == 2 && widePath[1] == L':')
+            widePath += L'\\';
         constexpr SECURITY_INFORMATION kWhat =
             OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
 
