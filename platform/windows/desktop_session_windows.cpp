@@ -4,8 +4,17 @@
 
 namespace quorvane {
 
-// A program started from a Windows session always has its desktop.
-bool DesktopReachable() { return true; }
+// A program of a logged-on user's session has a visible window station; one
+// started by a service, a task run "whether the user is logged on or not"
+// or a remote shell has none, and the window it shows nobody sees.
+bool DesktopReachable()
+{
+    USEROBJECTFLAGS flags{};
+    const HWINSTA station = GetProcessWindowStation();
+    if (!station || !GetUserObjectInformationW(station, UOI_FLAGS, &flags, sizeof flags, nullptr))
+        return true; // cannot tell: as before, the started program shows what it can
+    return (flags.dwFlags & WSF_VISIBLE) != 0;
+}
 
 bool StartedProgramEnded(std::int64_t processId)
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include "platform/contract/desktop_session.h"
 #include "platform/windows/user_identity.h"
 #include "platform/windows/windows_backends.h"
 #include "win_test_support.h"
@@ -162,3 +163,7 @@ TEST_F(WindowsFolderAccessTest, AMissingFolderIsRefused)
 
 } // namespace
 } // namespace quorvane::windows_backend
+
+// The tests run in a logged-on session, whose window station is visible: a
+// clock command from here may start the program to run its clock.
+TEST(WindowsDesktopSession, ALoggedOnSessionsDesktopIsReachable) { EXPECT_TRUE(quorvane::DesktopReachable()); }
