@@ -19,6 +19,9 @@ public:
     // Whether a message's text is read as markup, as a notification service
     // that renders it does; the program's plain texts must then be escaped.
     virtual bool MessagesReadMarkup() { return false; }
+    // The program's tray icon has just been made: the area settles now,
+    // as the toolkit did for the icon, what kind of tray item it is.
+    virtual void IconMade() {}
     // `changed` runs on the GUI thread when a tray comes or goes.
     virtual void OnChange(std::function<void()> changed) = 0;
 };

@@ -70,8 +70,9 @@ bool LinuxNotificationArea::MessagesReadMarkup()
 // Qt makes the program's tray icon a StatusNotifier item only when a host
 // is registered as the icon is made, and an XEmbed icon otherwise, for the
 // whole run: a panel that comes later shows no item of ours, and the window
-// must not hide into it. The icon is made just before the area is first
-// asked, Qt having waited for its own answer up to 25 seconds: a watcher
+// must not hide into it. The question comes as the icon is made (IconMade),
+// not at the area's first use, which may come while a panel restarts; Qt
+// has waited for its own answer up to 25 seconds just before: a watcher
 // that answered Qt answers again at once, and one that is hung has made Qt
 // choose XEmbed already, so a few seconds tell without a second long wait
 // (the program does not tick meanwhile).

@@ -28,6 +28,7 @@ public:
     bool ShowsMessages() override;
     bool MessagesStack() override;
     bool MessagesReadMarkup() override;
+    void IconMade() override { IconIsStatusNotifierItem(); }
     void OnChange(std::function<void()> changed) override;
 
 private slots:

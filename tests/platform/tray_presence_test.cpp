@@ -65,6 +65,14 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
     announce("StatusNotifierHostRegistered", true);
     EXPECT_TRUE(itemArea->Available()) << "the panel came back";
 
+    // The icon's kind is settled as the icon is made, not at the area's
+    // first use, which may come while the panel restarts.
+    auto madeArea = NewArea();
+    madeArea->IconMade();
+    buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered", false);
+    EXPECT_TRUE(madeArea->MessagesReadMarkup()) << "an item's messages go to the notification service";
+    madeArea.reset();
+
     // A fresh look, as at start-up, with a host present.
     buses.SetProperty(BusKind::Session, kWatcher, kWatcherPath, kWatcher, "IsStatusNotifierHostRegistered", true);
     EXPECT_TRUE(NewArea()->Available());
