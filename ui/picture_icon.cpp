@@ -91,7 +91,10 @@ public:
 
     QIconEngine* clone() const override { return new PictureIconEngine(name_, sizes_); }
     QString key() const override { return QStringLiteral("quorvane-picture"); }
-    QString iconName() override { return name_; }
+    // No name: a tray's menu and item would pass a name on to the desktop,
+    // whose icon theme knows none of ours (or another picture by the same
+    // name), instead of the picture itself.
+    QString iconName() override { return {}; }
 
 private:
     QString name_;

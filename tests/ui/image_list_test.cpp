@@ -33,6 +33,14 @@ TEST(ImageListTest, EveryImageAndToolbarPictureIsDrawn)
     EXPECT_TRUE(list.Icon(ImageList::Count()).isNull());
 }
 
+// A tray's menu and item hand an icon's name to the desktop in place of the
+// picture: our pictures have none that its icon theme could mistake.
+TEST(ImageListTest, OurPicturesGoToTheDesktopAsPicturesNotNames)
+{
+    for (const char* name : {"quorvane", "date-time", "counter", "idle-time", "battery", "exit", "op-shutdown"})
+        EXPECT_EQ(PictureIcon(name).name(), QString()) << name;
+}
+
 // The pictures come drawn at a few sizes; any other size, a high-density
 // screen and the disabled look must still give a picture of the size asked.
 TEST(ImageListTest, PicturesComeAtEverySizeAndState)
