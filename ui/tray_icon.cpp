@@ -43,6 +43,7 @@ TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::FollowNotificationArea(NotificationArea& area)
 {
+    area.IconMade();
     available_ = [&area] { return area.Available(); };
     showsMessages_ = [&area] { return area.ShowsMessages(); };
     messagesStack_ = [&area] { return area.MessagesStack(); };

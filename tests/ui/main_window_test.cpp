@@ -270,12 +270,15 @@ TEST_F(MainWindowTest, NoticesAreBalloonsOnlyWhereTheTraysMessagesAreSeen)
 {
     struct Area : NotificationArea {
         bool messages = false;
+        int iconsMade = 0;
         bool Available() override { return true; }
         bool ShowsMessages() override { return messages; }
+        void IconMade() override { ++iconsMade; }
         void OnChange(std::function<void()>) override {}
     } area;
     Create({"x"});
     FMain->TrayIcon1->FollowNotificationArea(area);
+    EXPECT_EQ(area.iconsMade, 1) << "the area settles the icon's kind as it is followed";
     QSignalSpy balloons(FMain->TrayIcon1, &TrayIcon::Balloon);
     std::ofstream(SimFolder() + "/fail") << "restart the system asks for an administrator's permission\n";
     Answer("yes");
