@@ -69,7 +69,7 @@ declare -A ARGUMENT=([empty]=/auto [clocks20]=/auto [shown20]=x [clocks10000]=/a
 # The window shown first by each program, which the start is timed to.
 declare -A TITLE=([minimal]="Minimal tray window")
 
-# A fresh home for one start of a case: executable folder with its schedule,
+# A fresh home for one start of a case: executable folder, the schedule in
 # runtime, configuration and simulated-machine folders.
 prepare_home() { # case, folder
   local home=$2
@@ -80,7 +80,7 @@ prepare_home() { # case, folder
   cp "$BUILD/ui/quorvane" "$home/app/quorvane"
   echo "1 100" >"$home/sim/power" # on mains power, full
   if ((CLOCKS[$1] > 0)); then
-    cp "$WORK/schedule.${CLOCKS[$1]}" "$home/app/operations.list"
+    cp "$WORK/schedule.${CLOCKS[$1]}" "$home/sim/operations.list"
   fi
 }
 

@@ -20,15 +20,10 @@ if [[ $SIMULATED == 1 ]]; then
   SIM="$ROOT/build/simulated-machine"
   mkdir -p "$SIM"
   touch "$SIM/calls.log"
-  # The trial runs a copy of its own, whose clocks live beside it: a clock
-  # made in the trial never becomes one of the real program's.
-  # Renamed into place: a trial still running keeps the copy it runs.
-  cp "$EXE" "$SIM/quorvane.new"
-  mv -f "$SIM/quorvane.new" "$SIM/quorvane"
-  EXE="$SIM/quorvane"
   export QUORVANE_PLATFORM=simulated QUORVANE_SIM_DIR="$SIM"
   echo "run: simulated machine: nothing is shut down; operations and message boxes go to $SIM/calls.log"
   echo "run: watch it with: tail -f $SIM/calls.log"
+  echo "run: the trial's clocks are kept in $SIM; Yes/No questions are answered from $SIM/answer (yes or no; no when missing)"
 else
   echo "run: REAL mode: a clock that comes true really shuts down, restarts, logs off, locks or hibernates"
   echo "run: this computer. For a safe trial use: scripts/run.sh --simulated"

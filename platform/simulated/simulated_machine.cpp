@@ -292,11 +292,9 @@ bool SimulatedMachine::Flag(const std::string& name, bool fallback) const
 
 namespace {
 
-// An installed program's trial keeps its clocks out of the user's real
-// schedule: where they would go to the user's data folder, they go to the
-// simulated machine's folder, where the real program never looks. A copy
-// that keeps them beside itself does so here too (a trial is best run from
-// a copy of its own).
+// A trial's clocks live in the simulated machine's folder, wherever the
+// program is: beside the executable or in the user's data folder they would
+// be the real program's, which a later real start would carry out.
 class SimulatedDataFolder : public DataFolder {
 public:
     SimulatedDataFolder(std::unique_ptr<DataFolder> native, std::filesystem::path machineFolder)
@@ -307,15 +305,10 @@ public:
     std::string FolderOf(const std::string& path) override { return native_->FolderOf(path); }
     std::string ScheduleFolder(const std::string& executableFolder) override
     {
-        // Asked without making it: the user's data folder stays untouched.
-        if (native_->ChosenScheduleFolder(executableFolder) == executableFolder)
-            return native_->ScheduleFolder(executableFolder);
         return ChosenScheduleFolder(executableFolder);
     }
-    std::string ChosenScheduleFolder(const std::string& executableFolder) override
+    std::string ChosenScheduleFolder(const std::string&) override
     {
-        if (native_->ChosenScheduleFolder(executableFolder) == executableFolder)
-            return executableFolder;
         std::error_code error;
         const std::filesystem::path absolute = std::filesystem::absolute(machineFolder_, error);
         const std::u8string text = (error ? machineFolder_ : absolute).lexically_normal().u8string();

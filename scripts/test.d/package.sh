@@ -99,11 +99,11 @@ export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$SCRATCH/no-system-bus"
 out=$(env -u QT_QPA_PLATFORM "$EXE" --version) || fail "--version ended with $?"
 [[ "$out" == "Quorvane ${VERSION%%-*}" ]] || fail "--version printed '$out', the package is $VERSION"
 
-# A 3-second counter. The unpacked bin folder is ours, so the clocks live
-# beside the executable.
+# A 3-second counter, in the simulated machine's folder, where a simulated
+# run keeps its clocks.
 bom=$'\xef\xbb\xbf'
 printf '%s%s' "$bom" $'3,"Count timer<P align=""center""></P>",00:00:03,"package",5,14,1,Lock,00:00:03,2026-12-15 04:00:00,0\r\n' \
-  >"$UNPACKED/usr/bin/operations.list"
+  >"$SIM/operations.list"
 "$EXE" /auto >"$SCRATCH/stdout" 2>"$SCRATCH/stderr" &
 PID=$!
 for ((i = 0; i < 150; i++)); do

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
-# The schedule file lives beside the program when that folder is writable or
-# already holds it; otherwise in the user's data folder (on the simulated
-# machine, in its folder). A folder that the user may not write is refused
-# before any window exists, with the folder and a trailing separator in the
-# text and exit -1. Root may write everywhere, so the program runs as
-# "nobody".
+# The schedule folder (on the simulated machine, the machine's folder) is
+# refused before any window exists when the user may not write it, with the
+# folder and a trailing separator in the text and exit -1. Root may write
+# everywhere, so the program runs as "nobody".
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 if [[ $(id -u) != 0 ]] || ! command -v setpriv >/dev/null; then
@@ -32,28 +30,28 @@ expect_refusal() {
   fi
 }
 
-# An installed program would use the user's data folder; on the simulated
-# machine a trial keeps its clocks in the machine's folder instead, so that
-# they never join the user's real schedule.
+# On the simulated machine the clocks live in the machine's folder, never in
+# the user's data folder (which is not even made) nor beside the program.
 "${NOBODY[@]}" XDG_DATA_HOME="$WORK/data" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!
 e2e_wait_for_log "enable-shutdown-privilege" 15
-[[ -e "$SIM/Quorvane.lock" && ! -e "$WORK/data/Ostrevant" ]] || {
+[[ -e "$SIM/Quorvane.lock" && ! -e "$WORK/data/Ostrevant" && ! -e "$APP/Quorvane.lock" ]] || {
   echo "FAIL: the trial did not keep to the simulated machine's folder" >&2
   exit 1
 }
 e2e_signal_and_wait TERM
 [[ $RC == 0 ]]
 
-# A portable copy keeps its schedule file beside it, and is refused there.
-cp "$QUORVANE_SOURCE_DIR/tests/data/storage/blank_row.list" "$APP/operations.list"
+# A schedule folder the user may not write is refused, named in the text.
+chmod 755 "$SIM"
+cp "$QUORVANE_SOURCE_DIR/tests/data/storage/blank_row.list" "$SIM/operations.list"
 : >"$SIM/calls.log"
 RC=0
 "${NOBODY[@]}" XDG_DATA_HOME="$WORK/data" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
-expect_refusal "$(realpath "$APP")"
+expect_refusal "$(realpath "$SIM")"
 
 # The same user in a folder of its own starts normally.
-chown nobody "$APP" "$APP/operations.list"
+chown nobody "$SIM" "$SIM/operations.list"
 : >"$SIM/calls.log"
 "${NOBODY[@]}" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" &
 PID=$!

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 export LC_ALL=C
-e2e_write_list "$APP/operations.list" "$(e2e_counter_line 0 00:00:05 '""' Shutdown)"
+e2e_write_list "$SIM/operations.list" "$(e2e_counter_line 0 00:00:05 '""' Shutdown)"
 e2e_write_list "$WORK/expected.list" "$E2E_BLANK_LINE"
 
 e2e_start /auto
@@ -19,9 +19,9 @@ if grep -q '^message ' "$SIM/calls.log"; then
   cat "$SIM/calls.log" >&2
   exit 1
 fi
-cmp "$APP/operations.list" "$WORK/expected.list" || {
+cmp "$SIM/operations.list" "$WORK/expected.list" || {
   echo "FAIL: operations.list is not the blank row's line:" >&2
-  od -c "$APP/operations.list" >&2
+  od -c "$SIM/operations.list" >&2
   exit 1
 }
 echo PASS

@@ -5,7 +5,7 @@ set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 export LC_ALL=C
-e2e_write_list "$APP/operations.list" '3,"Idle time<P align=""center""></P>",00:05:00,"",5,12,1,Lock,00:05:00,"",0'
+e2e_write_list "$SIM/operations.list" '3,"Idle time<P align=""center""></P>",00:05:00,"",5,12,1,Lock,00:05:00,"",0'
 echo 300200 >"$SIM/idle_ms"
 
 e2e_start /auto

@@ -6,7 +6,7 @@ source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 export LC_ALL=C
 target=$(($(date +%s) + 6))
-e2e_write_list "$APP/operations.list" "$(e2e_once_line 1 "$(e2e_moment "$target")" '""' 1 Restart)"
+e2e_write_list "$SIM/operations.list" "$(e2e_once_line 1 "$(e2e_moment "$target")" '""' 1 Restart)"
 
 e2e_start /auto
 e2e_wait_for_log "enable-shutdown-privilege" 10

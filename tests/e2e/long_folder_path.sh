@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # A program in a folder whose path is longer than the system names: the
-# schedule file and its lock go to the user's data folder (on the simulated
-# machine, its folder), never to the root folder in place of the unknown one
-# (where root may write).
+# schedule file and its lock (on the simulated machine, in its folder) never
+# go to the root folder in place of the unknown one (where root may write).
 set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 if [[ -e /operations.list || -e /Quorvane.lock ]]; then
@@ -42,7 +41,6 @@ if [[ $RC != 0 ]] && ! grep -q "it runs when Quorvane next starts" "$WORK/stderr
 fi
 in_root && { echo "FAIL: the schedule went to the root folder" >&2; exit 1; }
 grep -q $'\tdeep\t' <(./quorvane --list) || { echo "FAIL: the clock is not listed" >&2; exit 1; }
-# On the simulated machine the data folder's place is the machine's folder.
 grep -q ',deep,' "$SIM/operations.list" || {
   echo "FAIL: the clock is not in the simulated machine's folder" >&2
   exit 1

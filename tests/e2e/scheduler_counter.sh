@@ -9,7 +9,7 @@ export LC_ALL=C
 
 other_day=$(LC_ALL=C date -d tomorrow +%A)
 daily_line="3,\"Daily<P align=\"\"center\"\"></P>\",Each $other_day at 12:30:00,Weekly,5,11,1,Lock,12:30:00,$other_day,0"
-e2e_write_list "$APP/operations.list" "$(e2e_counter_line 3 00:00:05 '""' Lock)" "$daily_line"
+e2e_write_list "$SIM/operations.list" "$(e2e_counter_line 3 00:00:05 '""' Lock)" "$daily_line"
 e2e_write_list "$WORK/expected.list" "$daily_line"
 
 start=$(date +%s%N)
@@ -26,9 +26,9 @@ sleep 2
 e2e_stop
 
 [[ $(grep -cx lock "$SIM/calls.log") == 1 ]] || { echo "FAIL: not exactly one lock:" >&2; cat "$SIM/calls.log" >&2; exit 1; }
-if ! cmp "$APP/operations.list" "$WORK/expected.list"; then
+if ! cmp "$SIM/operations.list" "$WORK/expected.list"; then
   echo "FAIL: operations.list is not the daily line alone:" >&2
-  od -c "$APP/operations.list" | head -20 >&2
+  od -c "$SIM/operations.list" | head -20 >&2
   exit 1
 fi
 echo "PASS (fired after ${elapsed_ms} ms)"

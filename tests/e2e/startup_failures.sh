@@ -7,13 +7,13 @@ set -euo pipefail
 source "$QUORVANE_SOURCE_DIR/tests/e2e/lib.bash"
 e2e_setup
 
-e2e_write_list "$APP/operations.list" 'x,Once,,,5,11,1,Shutdown,,,0'
+e2e_write_list "$SIM/operations.list" 'x,Once,,,5,11,1,Shutdown,,,0'
 RC=0
 "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
 [[ $RC == 0 ]] || { echo "FAIL: a load error ended the program with $RC" >&2; exit 1; }
-e2e_expect_log "message quorvane|'x' is not a valid integer value.\\nIn \"$APP/operations.list\", line 1."
-cmp <(e2e_write_list /dev/stdout 'x,Once,,,5,11,1,Shutdown,,,0') "$APP/operations.list"
-rm "$APP/operations.list"
+e2e_expect_log "message quorvane|'x' is not a valid integer value.\\nIn \"$SIM/operations.list\", line 1."
+cmp <(e2e_write_list /dev/stdout 'x,Once,,,5,11,1,Shutdown,,,0') "$SIM/operations.list"
+rm "$SIM/operations.list"
 
 # No desktop to show the window on: said in words, exit 1, no abort.
 RC=0
@@ -27,12 +27,12 @@ fi
 # The folder is held by another process (another user's instance, say):
 # the refusal names it, and no window is made.
 : >"$SIM/calls.log"
-exec {lock}>"$APP/Quorvane.lock"
+exec {lock}>"$SIM/Quorvane.lock"
 flock -x "$lock"
 RC=0
 XDG_RUNTIME_DIR="$WORK/missing/runtime" "$APP/quorvane" /auto >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
 [[ $RC == 255 ]] || { echo "FAIL: a held folder ended the program with $RC" >&2; exit 1; }
-e2e_expect_log "message Quorvane|Another Quorvane is already using the schedule file in \"$(realpath "$APP")\"."
+e2e_expect_log "message Quorvane|Another Quorvane is already using the schedule file in \"$(realpath "$SIM")\"."
 e2e_expect_no_operation
 if grep -q '^enable-shutdown-privilege$' "$SIM/calls.log"; then
   echo "FAIL: the main window was made" >&2

@@ -58,7 +58,7 @@ e2e_signal_and_wait TERM
 KEEPS="Quorvane keeps running and runs its clocks, but starting it again cannot bring its window forward, and clock commands from the command line cannot reach it."
 squat "$GUARD" bound
 : >"$SIM/calls.log"
-e2e_write_list "$APP/operations.list" "$(e2e_counter_line 0 00:00:04 '""' Shutdown)"
+e2e_write_list "$SIM/operations.list" "$(e2e_counter_line 0 00:00:04 '""' Shutdown)"
 e2e_start /auto
 NOTICE="message Quorvane|Quorvane's instance guard \"@$GUARD\" is taken but does not answer; Quorvane runs without it.\\n\\n$KEEPS"
 e2e_wait_for_log "$NOTICE" 15
@@ -69,7 +69,7 @@ RC=0
 "$APP/quorvane" /auto >"$WORK/second.out" 2>&1 || RC=$?
 [[ $RC == 255 ]] || { echo "FAIL: second start ended with $RC, not 255" >&2; exit 1; }
 [[ $(grep -cxF -- "$NOTICE" "$SIM/calls.log") == 2 ]] || { echo "FAIL: the second start did not say it" >&2; cat "$SIM/calls.log" >&2; exit 1; }
-e2e_expect_log "message Quorvane|Another Quorvane is already using the schedule file in \"$(realpath "$APP")\"."
+e2e_expect_log "message Quorvane|Another Quorvane is already using the schedule file in \"$(realpath "$SIM")\"."
 kill -0 "$PID" || { echo "FAIL: the first instance ended" >&2; exit 1; }
 e2e_signal_and_wait TERM
 [[ $RC == 0 ]] || { echo "FAIL: first instance ended with $RC" >&2; exit 1; }

@@ -47,10 +47,9 @@ protected:
     Platform platform_;
 };
 
-// A trial's clocks stay out of the user's real schedule: where the real
-// program would keep them in the user's data folder, the simulated one
-// keeps them in its machine's folder; a copy keeps them beside itself.
-TEST_F(SimulatedMachineTest, ClocksThatWouldGoToTheUsersDataFolderStayInTheMachinesFolder)
+// A trial's clocks live in the machine's folder wherever the program is:
+// beside it or in the user's data folder they would be the real program's.
+TEST_F(SimulatedMachineTest, ClocksStayInTheMachinesFolderWhereverTheProgramIs)
 {
     struct NativeFolder : DataFolder {
         std::string ExecutablePath() override { return "/usr/bin/quorvane"; }
@@ -72,9 +71,9 @@ TEST_F(SimulatedMachineTest, ClocksThatWouldGoToTheUsersDataFolderStayInTheMachi
     platform.dataFolder = std::make_unique<NativeFolder>(made);
     auto machine = std::make_shared<SimulatedMachine>(folder_ / "." / "");
     InstallSimulatedMachine(platform, machine);
-    EXPECT_EQ(platform.dataFolder->ScheduleFolder("/usr/bin"), folder_.string());
+    for (const char* executableFolder : {"/usr/bin", "/opt/trial"})
+        EXPECT_EQ(platform.dataFolder->ScheduleFolder(executableFolder), folder_.string()) << executableFolder;
     EXPECT_EQ(made, 0) << "the user's data folder is not made";
-    EXPECT_EQ(platform.dataFolder->ScheduleFolder("/opt/trial"), "/opt/trial");
     EXPECT_EQ(platform.dataFolder->ExecutablePath(), "/usr/bin/quorvane");
 
     // Nor does a trial's logon entry start the program for real.
