@@ -225,7 +225,15 @@ QString CheckListEdit::Text() const { return lineEdit()->text(); }
 void CheckListEdit::SetText(const QString& text)
 {
     TickFromText(text);
+    ShowFromStart(text);
+}
+
+// A list longer than the field shows its first days, not its last ones cut
+// at the left ("ay,Wednesday,...").
+void CheckListEdit::ShowFromStart(const QString& text)
+{
     lineEdit()->setText(text);
+    lineEdit()->setCursorPosition(0);
 }
 
 void CheckListEdit::TickFromText(const QString& text)
@@ -256,7 +264,7 @@ void CheckListEdit::SetTicked(int day, bool ticked)
         list_->item(day)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-void CheckListEdit::ShowTickedDays() { lineEdit()->setText(QString::fromStdString(DaysText(Ticked()))); }
+void CheckListEdit::ShowTickedDays() { ShowFromStart(QString::fromStdString(DaysText(Ticked()))); }
 
 void CheckListEdit::showPopup()
 {

@@ -145,6 +145,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ShowFromStart(const QString& text);
     void TickFromText(const QString& text);
     void ShowTickedDays();
 

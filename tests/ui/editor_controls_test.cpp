@@ -94,6 +94,9 @@ TEST(CheckListEditTest, SettingTheTextTicksTheDaysItNames)
     EXPECT_EQ(days.Ticked(), (std::array<bool, 7>{true, false, false, false, true, false, false}));
     days.SetTicked(2, true); // as the user ticks
     EXPECT_EQ(days.Text(), "Monday,Wednesday,Friday");
+    // A list longer than the field shows its first days.
+    days.SetText("Monday,Tuesday,Wednesday,Thursday,Friday");
+    EXPECT_EQ(days.lineEdit()->cursorPosition(), 0);
     days.SetText("");
     EXPECT_EQ(days.Ticked(), (std::array<bool, 7>{}));
 }
