@@ -157,13 +157,17 @@ PrivateBuses::~PrivateBuses()
 bool PrivateBuses::StartDaemon(const char* name, std::string& address)
 {
     const auto config = folder_ / (std::string(name) + ".conf");
-    // No service folders: nothing real can be started on these buses.
+    // No service folders but the test's own, empty until a test writes a
+    // service there: nothing real can be started on these buses.
+    const auto services = folder_ / (std::string(name) + "-services");
+    std::filesystem::create_directories(services);
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig><type>session</type>\n"
                              "<listen>unix:path="
-                          << (folder_ / name).string()
-                          << "</listen>\n<auth>EXTERNAL</auth>\n"
+                          << (folder_ / name).string() << "</listen>\n<auth>EXTERNAL</auth>\n<servicedir>"
+                          << services.string()
+                          << "</servicedir>\n"
                              "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>\n</busconfig>\n";
     auto& daemon = std::string(name) == "system" ? systemDaemon_ : sessionDaemon_;
@@ -224,6 +228,14 @@ QDBusConnection PrivateBuses::Control(BusKind bus)
                                       controlName_[index]);
     }
     return QDBusConnection(controlName_[index]);
+}
+
+void PrivateBuses::AddSessionService(const QString& busName, const std::string& exec)
+{
+    std::ofstream(folder_ / "session-services" / (busName.toStdString() + ".service"))
+        << "[D-BUS Service]\nName=" << busName.toStdString() << "\nExec=" << exec << "\n";
+    Call(BusKind::Session, QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReloadConfig"));
 }
 
 QDBusMessage PrivateBuses::Call(BusKind bus, const QString& service, const QString& path, const QString& interface,

@@ -58,6 +58,10 @@ public:
     // until it owns busName.
     bool StartMock(BusKind bus, const std::vector<std::string>& arguments, const QString& busName);
 
+    // Makes busName a service that the session bus starts on demand by
+    // running exec (a program of the test's choosing, such as /bin/false).
+    void AddSessionService(const QString& busName, const std::string& exec);
+
     // The test's own connection, for driving the mocks.
     QDBusConnection Control(BusKind bus);
     // A call that must succeed; a failure is recorded as a test failure.

@@ -80,8 +80,12 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
 
     // The items' messages go to the desktop's notification service.
     EXPECT_FALSE(NewArea()->ShowsMessages()) << "no notification service";
-    EXPECT_TRUE(NewArea()->MessagesReadMarkup()) << "a service that does not answer is taken to render markup";
     const QString notifications = QStringLiteral("org.freedesktop.Notifications");
+    // One the bus knows but that fails to start (a daemon that finds no
+    // display) would lose the message: it is none.
+    buses.AddSessionService(notifications, "/bin/false");
+    EXPECT_FALSE(NewArea()->ShowsMessages()) << "a notification service that fails to start";
+    EXPECT_TRUE(NewArea()->MessagesReadMarkup()) << "a service that does not answer is taken to render markup";
     ASSERT_TRUE(buses.StartMock(BusKind::Session,
                                 {"--template", "notification_daemon", "-p", R"({"capabilities": "body actions"})"},
                                 notifications))
