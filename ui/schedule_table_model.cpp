@@ -62,12 +62,16 @@ QVariant ScheduleTableModel::data(const QModelIndex& index, int role) const
             return {};
         return QString::fromStdString(table_.ShownCellText(column, row, kShownCharacters));
     case Qt::AccessibleTextRole:
-        // What the image shows, for a screen reader.
+        // What the image shows, for a screen reader: nothing where none is
+        // drawn (the blank row).
         if (column == OperationImage)
             return QString::fromStdString(table_.Cell(OperationName, row));
-        if (column == ActiveImage)
-            return TryStrToBool(table_.Cell(ActiveFlag, row)).value_or(false) ? QStringLiteral("Active")
-                                                                              : QStringLiteral("Inactive");
+        if (column == ActiveImage) {
+            const auto image = table_.Image(column, row);
+            if (!image)
+                return QString();
+            return *image == Image::Active ? QStringLiteral("Active") : QStringLiteral("Inactive");
+        }
         return {};
     case Qt::DecorationRole:
         if (imageCell) {

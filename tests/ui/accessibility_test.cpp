@@ -61,7 +61,8 @@ TEST_F(AccessibilityTest, GridCellsOfImagesReadTheOperationAndWhetherActive)
     std::ofstream(AppFolder() + "/operations.list")
         << "\xEF\xBB\xBF"
            "3,Count timer,00:20:00,Coffee,5,14,1,Lock,00:20:00,2026-12-15 04:00:00,0\r\n"
-           "1,Count timer,00:10:00,,6,14,0,Restart,00:10:00,2026-12-15 04:00:00,0\r\n";
+           "1,Count timer,00:10:00,,6,14,0,Restart,00:10:00,2026-12-15 04:00:00,0\r\n"
+           "1,Count timer,00:05:00,,5,14,x,Shutdown,00:05:00,2026-12-15 04:00:00,0\r\n";
     Create({"x"});
     QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(FMain->SG1);
     ASSERT_NE(grid, nullptr);
@@ -69,12 +70,18 @@ TEST_F(AccessibilityTest, GridCellsOfImagesReadTheOperationAndWhetherActive)
     QAccessibleTableInterface* table = grid->tableInterface();
     ASSERT_NE(table, nullptr);
     const std::vector<std::tuple<int, int, QString>> cells = {
-        {0, 0, "Lock"}, {0, 4, "Active"}, {1, 0, "Restart"}, {1, 4, "Inactive"}, {0, 3, "Coffee"}};
+        {0, 0, "Lock"},     {0, 4, "Active"}, {1, 0, "Restart"},
+        {1, 4, "Inactive"}, {0, 3, "Coffee"}, {2, 4, "Active"}}; // as its picture shows, though its flag cannot be read
     for (const auto& [row, column, text] : cells) {
         QAccessibleInterface* cell = table->cellAt(row, column);
         ASSERT_NE(cell, nullptr) << row << "," << column;
         EXPECT_EQ(cell->text(QAccessible::Name), text) << row << "," << column;
     }
+    // An empty list's blank row is no inactive clock.
+    FMain->Table().ReplaceDataRows({});
+    QAccessibleInterface* blank = table->cellAt(0, 4);
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->text(QAccessible::Name), "");
 }
 
 } // namespace
