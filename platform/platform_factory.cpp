@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,9 @@ namespace {
 
 // The folder of the simulated machine. Windows hands narrow environment
 // strings over in the ANSI code page, which cannot hold every folder name.
+// Without one the trial would keep its clocks in whatever folder it was
+// started from, beside the program perhaps, where a real start would carry
+// them out: it does not start.
 std::filesystem::path SimulatedFolder()
 {
 #ifdef _WIN32
@@ -17,7 +21,12 @@ std::filesystem::path SimulatedFolder()
 #else
     const char* dir = std::getenv("QUORVANE_SIM_DIR");
 #endif
-    return dir && *dir ? std::filesystem::path(dir) : std::filesystem::current_path();
+    if (dir && *dir)
+        return std::filesystem::path(dir);
+    std::fputs("QUORVANE_PLATFORM=simulated needs QUORVANE_SIM_DIR, the simulated machine's folder (its inputs, its "
+               "calls.log and the trial's clocks).\n",
+               stderr);
+    std::exit(1);
 }
 
 } // namespace

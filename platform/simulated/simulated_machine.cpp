@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,15 @@
 
 namespace quorvane {
 namespace {
+
+// A machine's folder that is missing is made; one that cannot be made is
+// refused, by name, when the program checks its schedule folder.
+std::filesystem::path MadeFolder(std::filesystem::path folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
 
 std::string Trim(const std::string& text)
 {
@@ -217,7 +227,7 @@ public:
 } // namespace
 
 SimulatedMachine::SimulatedMachine(std::filesystem::path folder)
-    : folder_(std::move(folder)), watch_(std::make_unique<InputWatch>(folder_))
+    : folder_(MadeFolder(std::move(folder))), watch_(std::make_unique<InputWatch>(folder_))
 {
     input_.rdbuf()->pubsetbuf(nullptr, 0);
 }
@@ -235,6 +245,12 @@ void SimulatedMachine::Log(const std::string& line) const
     std::ofstream out(folder_ / "calls.log", std::ios::app | std::ios::binary);
     out << line << '\n';
     out.flush();
+    // A folder that cannot be written (the very refusal being told, say)
+    // loses nothing: the line goes to standard error instead.
+    if (!out) {
+        std::fputs(("calls.log: " + line + "\n").c_str(), stderr);
+        std::fflush(stderr);
+    }
 }
 
 std::optional<std::string> SimulatedMachine::ReadInput(const std::string& name) const

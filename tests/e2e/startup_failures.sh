@@ -43,4 +43,20 @@ e2e_start
 e2e_wait_for_log "enable-shutdown-privilege" 15
 e2e_signal_and_wait TERM
 [[ $RC == 0 ]]
+
+# Simulated without its folder: the trial would keep its clocks wherever it
+# was started, beside the program here. It does not start, and says why.
+RC=0
+(cd "$APP" && env -u QUORVANE_SIM_DIR ./quorvane --lock --in 20m >"$WORK/stdout" 2>"$WORK/stderr") || RC=$?
+[[ $RC == 1 ]] && grep -q "^QUORVANE_PLATFORM=simulated needs QUORVANE_SIM_DIR" "$WORK/stderr" || {
+  echo "FAIL: without QUORVANE_SIM_DIR the command ended with $RC:" >&2
+  cat "$WORK/stderr" >&2
+  exit 1
+}
+[[ ! -e "$APP/operations.list" && ! -e "$APP/calls.log" ]] || { echo "FAIL: the trial wrote beside the program" >&2; exit 1; }
+
+# A machine's folder that is missing is made.
+RC=0
+QUORVANE_SIM_DIR="$WORK/new/sim" "$APP/quorvane" --list >"$WORK/stdout" 2>"$WORK/stderr" || RC=$?
+[[ $RC == 0 && -d "$WORK/new/sim" ]] || { echo "FAIL: a missing machine folder gave $RC" >&2; cat "$WORK/stderr" >&2; exit 1; }
 echo PASS
