@@ -69,8 +69,8 @@ declare -A ARGUMENT=([empty]=/auto [clocks20]=/auto [shown20]=x [clocks10000]=/a
 # The window shown first by each program, which the start is timed to.
 declare -A TITLE=([minimal]="Minimal tray window")
 
-# A fresh home for one start of a case: executable folder, the schedule in
-# runtime, configuration and simulated-machine folders.
+# A fresh home for one start of a case: executable, runtime, configuration
+# and simulated-machine folders, the schedule in the last.
 prepare_home() { # case, folder
   local home=$2
   rm -rf "$home"
