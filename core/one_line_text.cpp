@@ -49,16 +49,22 @@ std::string PrintableLine(std::string_view text)
     return out;
 }
 
-std::string ShortenedText(std::string_view text, std::size_t mostCharacters)
+std::size_t CharactersEnd(std::string_view text, std::size_t characters)
 {
-    std::size_t characters = 0;
+    std::size_t counted = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
             continue;
-        if (characters++ == mostCharacters)
-            return std::string(text.substr(0, i)) + "...";
+        if (counted++ == characters)
+            return i;
     }
-    return std::string(text);
+    return text.size();
+}
+
+std::string ShortenedText(std::string_view text, std::size_t mostCharacters)
+{
+    const std::size_t end = CharactersEnd(text, mostCharacters);
+    return end < text.size() ? std::string(text.substr(0, end)) + "..." : std::string(text);
 }
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ std::string OneLineText(std::string_view text);
 // blank, and every other control character (C0, DEL, C1), which a terminal
 // or a message service would act on, becomes '?'.
 std::string PrintableLine(std::string_view text);
+
+// Where the first `characters` UTF-8 characters of the text end (a byte
+// index); the text's size when it holds no more.
+std::size_t CharactersEnd(std::string_view text, std::size_t characters);
 
 // At most `mostCharacters` characters of the text, cut between characters
 // and ended with "..." when it was longer.

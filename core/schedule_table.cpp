@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clock_kind.h"
+#include "core/one_line_text.h"
 #include "core/text_conversion.h"
 
 namespace quorvane {
@@ -152,15 +153,9 @@ std::string TextPrefix(const std::string& text, std::size_t maxCharacters, bool 
     if (markup)
         plain = ScheduleTable::PlainText(plain);
     bool cut = end < text.size();
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        if ((static_cast<unsigned char>(plain[i]) & 0xC0) == 0x80)
-            continue;
-        if (characters++ == maxCharacters) {
-            plain.resize(i);
-            cut = true;
-            break;
-        }
+    if (const std::size_t shown = CharactersEnd(plain, maxCharacters); shown < plain.size()) {
+        plain.resize(shown);
+        cut = true;
     }
     if (cut)
         plain += "\xE2\x80\xA6"; // …

@@ -16,8 +16,6 @@ public:
     // The folder of the schedule file for a program in executableFolder,
     // made when it is a folder of the program's own that is missing.
     virtual std::string ScheduleFolder(const std::string& executableFolder) = 0;
-    // The same folder, only named: nothing is made.
-    virtual std::string ChosenScheduleFolder(const std::string& executableFolder) = 0;
 };
 
 } // namespace quorvane

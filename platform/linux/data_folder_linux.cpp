@@ -84,7 +84,8 @@ public:
         return chosen;
     }
 
-    std::string ChosenScheduleFolder(const std::string& executableFolder) override
+private:
+    std::string ChosenScheduleFolder(const std::string& executableFolder)
     {
         const std::string folder = executableFolder.empty() ? "/" : executableFolder;
         DataFolderFacts facts;

@@ -87,17 +87,11 @@ bool LinuxNotificationArea::IconIsStatusNotifierItem()
 
 // Running, or started by the bus now. A service the bus knows may still
 // fail to start (a daemon that finds no display, say), and the message
-// would then be lost: it is started first, and only a start that failed
-// counts as no service; one still starting after the wait counts as one.
+// would then be lost: the bus is asked to start it, which answers at once
+// for one running, refuses a name it cannot start, and tells of a failed
+// start; one still starting after the wait counts as one.
 bool LinuxNotificationArea::NotificationServicePresent()
 {
-    auto owned = bus_->Call(kBus, kBusPath, kBus, QStringLiteral("NameHasOwner"), {kNotifications}, kQueryTimeoutMs);
-    if (owned && !owned->arguments().isEmpty() && owned->arguments().constFirst().toBool())
-        return true;
-    auto activatable = bus_->Call(kBus, kBusPath, kBus, QStringLiteral("ListActivatableNames"), {}, kQueryTimeoutMs);
-    if (!activatable || activatable->arguments().isEmpty() ||
-        !activatable->arguments().constFirst().toStringList().contains(kNotifications))
-        return false;
     const QDBusMessage started = bus_->Exchange(kBus, kBusPath, kBus, QStringLiteral("StartServiceByName"),
                                                 {kNotifications, 0u}, kQueryTimeoutMs, SlowService::AskAnyway);
     return started.type() == QDBusMessage::ReplyMessage ||

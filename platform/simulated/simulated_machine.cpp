@@ -313,30 +313,29 @@ namespace {
 // be the real program's, which a later real start would carry out.
 class SimulatedDataFolder : public DataFolder {
 public:
-    SimulatedDataFolder(std::unique_ptr<DataFolder> native, std::filesystem::path machineFolder)
-        : native_(std::move(native)), machineFolder_(std::move(machineFolder))
+    SimulatedDataFolder(std::unique_ptr<DataFolder> native, const std::filesystem::path& machineFolder)
+        : native_(std::move(native)), scheduleFolder_(FolderName(machineFolder))
     {
     }
     std::string ExecutablePath() override { return native_->ExecutablePath(); }
     std::string FolderOf(const std::string& path) override { return native_->FolderOf(path); }
-    std::string ScheduleFolder(const std::string& executableFolder) override
-    {
-        return ChosenScheduleFolder(executableFolder);
-    }
-    std::string ChosenScheduleFolder(const std::string&) override
-    {
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(machineFolder_, error);
-        const std::u8string text = (error ? machineFolder_ : absolute).lexically_normal().u8string();
-        std::string folder(text.begin(), text.end());
-        while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\'))
-            folder.pop_back();
-        return folder;
-    }
+    std::string ScheduleFolder(const std::string&) override { return scheduleFolder_; }
 
 private:
+    // Whole, in UTF-8 as the platform's paths are, without a trailing separator.
+    static std::string FolderName(const std::filesystem::path& folder)
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+        const std::u8string text = (error ? folder : absolute).lexically_normal().u8string();
+        std::string name(text.begin(), text.end());
+        while (name.size() > 1 && (name.back() == '/' || name.back() == '\\'))
+            name.pop_back();
+        return name;
+    }
+
     std::unique_ptr<DataFolder> native_;
-    std::filesystem::path machineFolder_;
+    const std::string scheduleFolder_;
 };
 
 } // namespace

@@ -29,7 +29,6 @@ public:
     }
 
     std::string ScheduleFolder(const std::string& executableFolder) override { return executableFolder; }
-    std::string ChosenScheduleFolder(const std::string& executableFolder) override { return executableFolder; }
 };
 
 } // namespace

@@ -57,10 +57,6 @@ TEST_F(SimulatedMachineTest, ClocksStayInTheMachinesFolderWhereverTheProgramIs)
         std::string ScheduleFolder(const std::string& executableFolder) override
         {
             ++made;
-            return ChosenScheduleFolder(executableFolder);
-        }
-        std::string ChosenScheduleFolder(const std::string& executableFolder) override
-        {
             return executableFolder == "/usr/bin" ? "/home/u/.local/share/Ostrevant/Quorvane" : executableFolder;
         }
         int& made;
