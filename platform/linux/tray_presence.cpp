@@ -89,13 +89,13 @@ bool LinuxNotificationArea::IconIsStatusNotifierItem()
 // fail to start (a daemon that finds no display, say), and the message
 // would then be lost: the bus is asked to start it, which answers at once
 // for one running, refuses a name it cannot start, and tells of a failed
-// start; one still starting after the wait counts as one.
+// start. One still starting after the wait may yet fail, and Qt would not
+// tell: the message goes to a box instead, once.
 bool LinuxNotificationArea::NotificationServicePresent()
 {
     const QDBusMessage started = bus_->Exchange(kBus, kBusPath, kBus, QStringLiteral("StartServiceByName"),
                                                 {kNotifications, 0u}, kQueryTimeoutMs, SlowService::AskAnyway);
-    return started.type() == QDBusMessage::ReplyMessage ||
-           started.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+    return started.type() == QDBusMessage::ReplyMessage;
 }
 
 void LinuxNotificationArea::OnChange(std::function<void()> changed)

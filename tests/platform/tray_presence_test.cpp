@@ -1,5 +1,7 @@
 #include <QDBusVariant>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "event_wait.h"
 #include "platform/linux/dbus_link.h"
@@ -85,6 +87,10 @@ TEST(TrayPresenceTest, ATrayIsOfferedOnlyByAWatcherWithAHost)
     // display) would lose the message: it is none.
     buses.AddSessionService(notifications, "/bin/false");
     EXPECT_FALSE(NewArea()->ShowsMessages()) << "a notification service that fails to start";
+    // One still starting after the wait may fail later, unheard.
+    buses.AddSessionService(notifications, "/bin/sleep 2");
+    EXPECT_FALSE(NewArea()->ShowsMessages()) << "a notification service still starting";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_TRUE(NewArea()->MessagesReadMarkup()) << "a service that does not answer is taken to render markup";
     ASSERT_TRUE(buses.StartMock(BusKind::Session,
                                 {"--template", "notification_daemon", "-p", R"({"capabilities": "body actions"})"},
