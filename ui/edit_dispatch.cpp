@@ -19,6 +19,26 @@ template <typename Editor> QDialog* Prepare(Editor* editor, int row)
     return editor;
 }
 
+// Each kind has one editor, for adding and editing. A StatusNotifier
+// panel's menu is not blocked by an open one: asked again, it comes forward
+// as the user left it rather than starting over.
+bool BroughtForward(QDialog& editor)
+{
+    if (!editor.isVisible())
+        return false;
+    editor.raise();
+    editor.activateWindow();
+    return true;
+}
+
+template <typename Editor> void Add(Editor& editor)
+{
+    if (BroughtForward(editor))
+        return;
+    editor.PrepareAdd();
+    editor.exec();
+}
+
 } // namespace
 
 QDialog* PrepareEditorForRow(const ScheduleTable& table, int row, const ClockEditors& editors)
@@ -44,28 +64,12 @@ bool OpenEditorForSelectedRow(const ScheduleTable& table, const ClockEditors& ed
     return true;
 }
 
-void AddSpecificTimeClock(TFClock& editor)
-{
-    editor.PrepareAdd();
-    editor.exec();
-}
+void AddSpecificTimeClock(TFClock& editor) { Add(editor); }
 
-void AddCounterClock(TFCounter& editor)
-{
-    editor.PrepareAdd();
-    editor.exec();
-}
+void AddCounterClock(TFCounter& editor) { Add(editor); }
 
-void AddIdleTimeClock(TFIdleTime& editor)
-{
-    editor.PrepareAdd();
-    editor.exec();
-}
+void AddIdleTimeClock(TFIdleTime& editor) { Add(editor); }
 
-void AddBatteryClock(TFBattery& editor)
-{
-    editor.PrepareAdd();
-    editor.exec();
-}
+void AddBatteryClock(TFBattery& editor) { Add(editor); }
 
 } // namespace quorvane

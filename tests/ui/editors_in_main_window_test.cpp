@@ -189,6 +189,36 @@ std::vector<Editor> AddMenuEditors()
     };
 }
 
+// A StatusNotifier panel's menu is not blocked by an open editor: asked
+// for the same editor again, the one open keeps what the user typed.
+TEST_F(EditorsInMainWindowTest, AddingAgainWhileTheEditorIsOpenKeepsItAsItIs)
+{
+    Create({"/auto"});
+    const auto typedClocks = [] {
+        int count = 0;
+        for (int row = 1; row < FMain->Table().RowCount(); ++row)
+            count += FMain->Table().Cell(Comment, row) == "typed";
+        return count;
+    };
+    int added = 0;
+    for (const Editor& e : AddMenuEditors()) {
+        SCOPED_TRACE(e.window->objectName().toStdString());
+        QString titleBefore, titleAfter, commentAfter;
+        QTimer::singleShot(0, e.window, [&] {
+            titleBefore = e.window->windowTitle();
+            e.comment->setText("typed");
+            (FMain->*e.open)();
+            titleAfter = e.window->windowTitle();
+            commentAfter = e.comment->text();
+            e.ok->click();
+        });
+        (FMain->*e.open)();
+        EXPECT_EQ(titleAfter, titleBefore);
+        EXPECT_EQ(commentAfter, "typed");
+        EXPECT_EQ(typedClocks(), ++added) << "one clock for one OK";
+    }
+}
+
 // Each opening starts at Active, the first control of the focus order, also
 // after the focus was left in Comment.
 TEST_F(EditorsInMainWindowTest, EditorsOpenWithTheFocusOnActive)
