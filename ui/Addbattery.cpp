@@ -65,7 +65,7 @@ void TFBattery::PrepareEdit(int row)
 
 void TFBattery::BitBtn1Click()
 {
-    if (!HibernateAvailable())
+    if (!StillThere() || !HibernateAvailable())
         return;
     // An empty field, or a row's text that is no number, has no nearer bound
     // to be corrected to: it is refused, not written as 1%.

@@ -217,6 +217,11 @@ void TFClock::COccurrenceChange()
 
 void TFClock::Button1Click()
 {
+    // A clock that fired or was removed meanwhile needs no input checked.
+    if (!target_.StillThere(context_, AddNew != 0)) {
+        reject();
+        return;
+    }
     const QString occurrence = COccurrence->currentText();
     // Typed text that names no day ("Mon,Wed") would never run, as an empty
     // list would not; the user is sent back to the field at fault.

@@ -38,7 +38,7 @@ void TFCounter::PrepareEdit(int row) { PrepareEditSpan(QStringLiteral("Edit cloc
 
 void TFCounter::BitBtn1Click()
 {
-    if (!HibernateAvailable() || !PickerInputComplete(*DTClock, *context_.boxes))
+    if (!StillThere() || !HibernateAvailable() || !PickerInputComplete(*DTClock, *context_.boxes))
         return;
     const DateTimeParts span = DecodeTime(PickerValue());
     if (span.hour == 0 && span.minute == 0 && span.second < 5) {

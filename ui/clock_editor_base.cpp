@@ -135,6 +135,14 @@ void SimpleClockEditor::FinishEdit(int row)
 
 std::optional<int> SimpleClockEditor::RowToWrite() { return target_.RowToWrite(context_, AddNew != 0); }
 
+bool SimpleClockEditor::StillThere()
+{
+    if (target_.StillThere(context_, AddNew != 0))
+        return true;
+    reject();
+    return false;
+}
+
 bool SimpleClockEditor::HibernateAvailable()
 {
     if (CheckHibernateAvailable(COperation->currentText().toStdString(), *context_.platform->power, *context_.boxes))

@@ -74,6 +74,9 @@ protected:
     void FinishEdit(int row);
     // The row that OK writes, or none when the edited clock is gone.
     std::optional<int> RowToWrite();
+    // Checked before the input: a clock that is gone needs none. Closes the
+    // editor when it is gone.
+    bool StillThere();
     // Cells 0, 1, 3 and 4 to 7, in their order around the kind's own cells.
     void WriteLeadingCells(int row, const char* occurrence);
     void WriteMiddleCells(int row, std::string_view kindCode);

@@ -498,14 +498,23 @@ std::optional<int> EditTarget::RowToWrite(AppContext& context, bool addNew) cons
         table.SelectRow(row);
         return row;
     }
-    const std::optional<int> row = id_ ? table.RowOfId(*id_) : std::nullopt;
-    if (!row || !table.IsClock(*row)) {
-        context.boxes->Show("This clock no longer exists: it has fired or was removed while you were editing it.",
-                            "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
+    if (!StillThere(context, false))
         return std::nullopt;
-    }
-    table.SelectRow(*row);
+    table.SelectRow(*table.RowOfId(*id_));
     return table.RowToWrite(false);
+}
+
+bool EditTarget::StillThere(AppContext& context, bool addNew) const
+{
+    if (addNew)
+        return true;
+    const ScheduleTable& table = *context.table;
+    const std::optional<int> row = id_ ? table.RowOfId(*id_) : std::nullopt;
+    if (row && table.IsClock(*row))
+        return true;
+    context.boxes->Show("This clock no longer exists: it has fired or was removed while you were editing it.",
+                        "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
+    return false;
 }
 
 void WriteOperationImage(ScheduleTable& table, int row, const QString& operation)

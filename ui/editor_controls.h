@@ -215,6 +215,9 @@ public:
     // adding, the remembered clock's row when editing, or none when that
     // clock is gone (the user has then been told).
     std::optional<int> RowToWrite(AppContext& context, bool addNew) const;
+    // False when the clock being edited has fired or was removed meanwhile;
+    // the user has then been told.
+    bool StillThere(AppContext& context, bool addNew) const;
 
 private:
     std::optional<RowId> id_;

@@ -495,7 +495,9 @@ TEST_F(ClockEditorTest, EditOfAClockThatIsGoneWritesNothing)
 {
     LoadRows({OnceRow("2026-12-15 10:30:16", "Lock", "fires"), OnceRow("2026-12-24 18:00:00", "Restart", "other")});
     editor_.PrepareEdit(1);
+    // It fired: its time, still in the picker, has passed.
     table_.RemoveClockRow(1);
+    clock_->now = FromMilliseconds(ToMilliseconds(clock_->now) + 5000);
     context_.Save();
     const std::string before = testing_support::ReadBytes(context_.listFileName);
 
