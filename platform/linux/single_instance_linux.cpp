@@ -143,11 +143,12 @@ class SocketSingleInstance : public SingleInstance {
 public:
     ~SocketSingleInstance() override
     {
+        // The folder first: whoever takes the guard next locks it at once.
+        if (folderLock_ >= 0)
+            ::close(folderLock_);
         notifier_.reset();
         if (listener_ >= 0)
             ::close(listener_);
-        if (folderLock_ >= 0)
-            ::close(folderLock_);
     }
 
     InstanceClaim Claim(const std::string& name) override

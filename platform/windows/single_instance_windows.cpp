@@ -43,13 +43,14 @@ class PipeSingleInstance : public SingleInstance {
 public:
     ~PipeSingleInstance() override
     {
+        // The folder first: whoever takes the guard next locks it at once.
+        if (folderLock_ != INVALID_HANDLE_VALUE)
+            CloseHandle(folderLock_);
         server_.reset();
         if (listening_ != INVALID_HANDLE_VALUE)
             CloseHandle(listening_);
         if (mutex_)
             CloseHandle(mutex_);
-        if (folderLock_ != INVALID_HANDLE_VALUE)
-            CloseHandle(folderLock_);
     }
 
     InstanceClaim Claim(const std::string& name) override

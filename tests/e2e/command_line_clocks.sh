@@ -85,17 +85,18 @@ grep "^message" "$SIM/calls.log" && fail "an instance started for the clocks sho
 kill -TERM "$(pgrep -f -x "$APP/quorvane /auto")"
 
 # Commands at the same moment with none running: each is put to whoever
-# holds the marker when it lets go, and every one ends with 0.
+# holds the marker when it lets go, and every one ends with 0 (one that took
+# the marker as another let go found the schedule's folder still locked).
 for ((i = 0; i < 100; i++)); do pgrep -f -x "$APP/quorvane /auto" >/dev/null || break; sleep 0.1; done
 : >"$SIM/calls.log"
 PIDS=()
-for n in 1 2 3 4 5 6; do
-  "$APP/quorvane" --lock --in "${n}h" --comment "together$n" >"$WORK/together$n.out" 2>&1 &
+for ((n = 1; n <= 30; n++)); do
+  "$APP/quorvane" --lock --in "$((n + 10))m" --comment "together$n" >"$WORK/together$n.out" 2>&1 &
   PIDS+=($!)
 done
 for p in "${PIDS[@]}"; do wait "$p" || fail "a command together with others: $(cat "$WORK"/together*.out)"; done
 sleep 2
-[[ $(grep -c ",together" "$SIM/operations.list") == 6 ]] || fail "not all six clocks given together in the file"
+[[ $(grep -c ",together" "$SIM/operations.list") == 30 ]] || fail "not all clocks given together in the file"
 [[ $(pgrep -c -f -x "$APP/quorvane /auto") == 1 ]] || fail "not one hidden instance for the commands together"
 grep "^message" "$SIM/calls.log" && fail "commands together showed a box"
 kill -TERM "$(pgrep -f -x "$APP/quorvane /auto")"
