@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/clock_gone_watch.h"
 #include "core/clock_kind.h"
 #include "core/notice_texts.h"
 #include "core/power_actions.h"
@@ -395,13 +396,21 @@ void TFMain::SG1DblClick() { OpenEditorForSelectedRow(*table_, {FClock, FCounter
 
 void TFMain::GEditClick() { SG1DblClick(); }
 
+// A clock that fires while its question waits takes the question along,
+// as it does its warning: a Yes would act on nothing.
+MessageResult TFMain::AskAboutClock(RowId id, const std::string& question, const std::string& title)
+{
+    const int depth = context_.boxes->OpenCount() + 1;
+    const ClockGoneWatch watch(*table_, id, [this, depth] { context_.boxes->Close(depth); });
+    return context_.boxes->Show(question, title, MessageIcon::Warning, MessageButtons::YesNo);
+}
+
 void TFMain::GDeleteClick()
 {
     // The tick may remove or move rows while the question waits: delete the
     // clock that was asked about, wherever it now stands, or nothing.
     const RowId asked = table_->IdOfRow(table_->SelectedRow());
-    if (context_.boxes->Show("Are you sure you want to delete this task?", "Delete", MessageIcon::Warning,
-                             MessageButtons::YesNo) != MessageResult::Yes)
+    if (AskAboutClock(asked, "Are you sure you want to delete this task?", "Delete") != MessageResult::Yes)
         return;
     const auto row = table_->RowOfId(asked);
     if (!row)

@@ -101,6 +101,7 @@ private:
     void SelectInView(int row);
     void OnViewRowChanged(int modelRow);
     void ConfirmAndExecute(const char* question, const char* title, const char* name);
+    quorvane::MessageResult AskAboutClock(quorvane::RowId id, const std::string& question, const std::string& title);
     void ArmTimerAlarm(int minimumDelayMs = 0);
     void TickSecond(std::int64_t epochMilliseconds);
     void AfterTick();

@@ -220,6 +220,64 @@ TEST_F(MainWindowTest, DeleteAsksAndRemovesOnlyOnYes)
     EXPECT_NE(saved.find(",third,"), std::string::npos);
 }
 
+// A question during which the clocks change, as ticks and clock commands
+// change them while a real one waits; closed, it answers No as a real one
+// does.
+class QuestionDuring : public MessageBoxes {
+public:
+    MessageResult Show(const std::string&, const std::string&, MessageIcon, MessageButtons) override
+    {
+        open_ = 1;
+        meanwhile();
+        open_ = 0;
+        return closed.empty() ? MessageResult::Yes : MessageResult::No;
+    }
+    int OpenCount() const override { return open_; }
+    void Close(int depth) override { closed.push_back(depth); }
+    std::function<void()> meanwhile;
+    std::vector<int> closed;
+
+private:
+    int open_ = 0;
+};
+
+TEST_F(MainWindowTest, TheDeleteQuestionGoesWithItsClock)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> clocks;
+        int asked;
+        int removedMeanwhile;
+        bool closed;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"the clock fired", {"first", "second", "third"}, 2, 2, true, {"first", "third"}},
+        {"the only clock fired", {"only"}, 1, 1, true, {""}},
+        {"another clock fired", {"first", "second", "third"}, 2, 1, false, {"third"}},
+    };
+    QuestionDuring question;
+    context_.boxes = &question;
+    Create({"x"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        question.closed.clear();
+        ScheduleTable& table = FMain->Table();
+        std::vector<RowCells> rows;
+        for (const char* comment : c.clocks)
+            rows.push_back(Clock(comment));
+        table.ReplaceDataRows(rows);
+        table.SelectRow(c.asked);
+        question.meanwhile = [&] { table.RemoveClockRow(c.removedMeanwhile); };
+        FMain->GDelete->click();
+        EXPECT_EQ(question.closed, c.closed ? std::vector<int>{1} : std::vector<int>{});
+        std::vector<std::string> left;
+        for (int row = 1; row < table.RowCount(); ++row)
+            left.push_back(table.Cell(Comment, row));
+        EXPECT_EQ(left, c.left);
+    }
+}
+
 TEST_F(MainWindowTest, DeletingTheOnlyClockSavesTheBlankRow)
 {
     Create({"x"});

@@ -1,0 +1,33 @@
+#include "core/clock_gone_watch.h"
+
+#include <utility>
+
+namespace quorvane {
+
+ClockGoneWatch::ClockGoneWatch(ScheduleTable& table, RowId id, std::function<void()> gone)
+    : table_(table), id_(id), gone_(std::move(gone))
+{
+    table_.AddObserver(this);
+}
+
+ClockGoneWatch::~ClockGoneWatch() { table_.RemoveObserver(this); }
+
+void ClockGoneWatch::CellChanged(int column, int /*row*/)
+{
+    // The last clock leaves as its row is made blank, not removed.
+    if (column == Occurrence)
+        Check();
+}
+
+void ClockGoneWatch::Check()
+{
+    if (!gone_)
+        return;
+    const std::optional<int> row = table_.RowOfId(id_);
+    if (row && table_.IsClock(*row))
+        return;
+    // Told once: the callback may change the table again.
+    std::exchange(gone_, nullptr)();
+}
+
+} // namespace quorvane
