@@ -244,7 +244,7 @@ void TFClock::Button1Click()
         return;
     }
 
-    const std::optional<int> target = target_.RowToWrite(context_, AddNew != 0);
+    const std::optional<int> target = target_.RowToWrite(context_, AddNew);
     if (!target) {
         reject();
         return;

@@ -133,7 +133,7 @@ void SimpleClockEditor::FinishEdit(int row)
     target_.Remember(*context_.table, row);
 }
 
-std::optional<int> SimpleClockEditor::RowToWrite() { return target_.RowToWrite(context_, AddNew != 0); }
+std::optional<int> SimpleClockEditor::RowToWrite() { return target_.RowToWrite(context_, AddNew); }
 
 bool SimpleClockEditor::StillThere()
 {

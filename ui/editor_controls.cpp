@@ -488,7 +488,7 @@ void SetDialogButtonIcons(QPushButton& ok, QPushButton& cancel)
         cancel.setIcon(icons->cancel);
 }
 
-std::optional<int> EditTarget::RowToWrite(AppContext& context, bool addNew) const
+std::optional<int> EditTarget::RowToWrite(AppContext& context, std::uint8_t& addNew)
 {
     ScheduleTable& table = *context.table;
     if (addNew) {
@@ -496,6 +496,8 @@ std::optional<int> EditTarget::RowToWrite(AppContext& context, bool addNew) cons
         // and Delete then act on.
         const int row = table.RowToWrite(true);
         table.SelectRow(row);
+        Remember(table, row);
+        addNew = 0;
         return row;
     }
     if (!StillThere(context, false))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -213,8 +214,10 @@ public:
     void Forget() { id_.reset(); }
     // The row that OK writes, selected: a new or reused blank row when
     // adding, the remembered clock's row when editing, or none when that
-    // clock is gone (the user has then been told).
-    std::optional<int> RowToWrite(AppContext& context, bool addNew) const;
+    // clock is gone (the user has then been told). A new row is remembered
+    // and adding ends: OK again after a failed save rewrites that clock
+    // instead of adding another.
+    std::optional<int> RowToWrite(AppContext& context, std::uint8_t& addNew);
     // False when the clock being edited has fired or was removed meanwhile;
     // the user has then been told.
     bool StillThere(AppContext& context, bool addNew) const;

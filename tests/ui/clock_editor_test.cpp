@@ -522,7 +522,11 @@ TEST_F(ClockEditorTest, SaveErrorLeavesTheRowWrittenAndTheDialogOpen)
     EXPECT_THROW(editor_.Button1Click(), AppError);
     EXPECT_TRUE(editor_.isVisible());
     EXPECT_EQ(table_.Cell(KindCode, 1), "11");
-    editor_.hide();
+    // OK again, once the file can be saved, writes the same clock.
+    context_.listFileName = (folder_.Path() / "operations.list").string();
+    editor_.Button1Click();
+    EXPECT_EQ(table_.RowCount(), 2);
+    EXPECT_FALSE(editor_.isVisible());
 }
 
 TEST_F(ClockEditorTest, SaveErrorFromTheOkButtonGoesToTheExceptionReport)

@@ -448,7 +448,11 @@ TEST_F(SpanEditorsTest, SaveErrorLeavesTheDialogOpen)
     EXPECT_THROW(counter_.BitBtn1Click(), AppError);
     EXPECT_TRUE(counter_.isVisible());
     EXPECT_EQ(table_.Cell(KindCode, 1), "14");
-    counter_.hide();
+    // OK again, once the file can be saved, writes the same clock.
+    context_.listFileName = (folder_.Path() / "operations.list").string();
+    counter_.BitBtn1Click();
+    EXPECT_EQ(table_.RowCount(), 2);
+    EXPECT_FALSE(counter_.isVisible());
 }
 
 } // namespace
