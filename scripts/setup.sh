@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libx11-dev libxcb1-dev libxcb-screensaver0-dev libfontconfig-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool dbus dbus-bin python3-dbusmock libglib2.0-bin
+  xvfb xauth xdotool dbus dbus-bin python3-dbusmock libglib2.0-bin weston qt6-wayland
   fonts-dejavu-core fonts-dejavu-extra
   clang libclang-rt-14-dev
   util-linux procps

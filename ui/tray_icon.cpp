@@ -1,8 +1,12 @@
 #include "ui/tray_icon.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/contract/notification_area.h"
@@ -12,7 +16,8 @@ namespace quorvane {
 TrayIcon::TrayIcon(QWidget& window, const ImageList& images)
     : QSystemTrayIcon(ImageList::ApplicationIcon(), &window), window_(&window),
       available_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }),
-      showsMessages_([this] { return Available(); })
+      showsMessages_([this] { return Available(); }),
+      minimizesOnlyShownWindows_(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
     setToolTip(QStringLiteral("Quorvane"));
     PopupMenu1 = new QMenu(&window);
@@ -65,16 +70,41 @@ void TrayIcon::AvailabilityChanged()
         return;
     }
     // At login the program may start before the panel that holds the tray.
-    if (minimizedForWantOfTray_ && window_->isMinimized()) {
+    if (MinimizedForWantOfTray()) {
         minimizedForWantOfTray_ = false;
         window_->hide();
     }
+}
+
+bool TrayIcon::MinimizedForWantOfTray() const
+{
+    if (!minimizedForWantOfTray_)
+        return false;
+    // Where minimized cannot be told, a window the user is not working in.
+    return window_->isMinimized() || (minimizesOnlyShownWindows_ && !window_->isActiveWindow());
 }
 
 void TrayIcon::MinimizeForWantOfTray()
 {
     window_->showMinimized();
     minimizedForWantOfTray_ = true;
+    QWindow* handle = window_->windowHandle();
+    if (minimizesOnlyShownWindows_ && handle && !handle->isExposed())
+        handle->installEventFilter(this);
+}
+
+// Asked again once the window is on screen, after its first frame.
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* handle = qobject_cast<QWindow*>(watched);
+    if (event->type() == QEvent::Expose && handle && handle->isExposed()) {
+        handle->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (window_ && minimizedForWantOfTray_ && window_->isVisible())
+                window_->showMinimized();
+        });
+    }
+    return QSystemTrayIcon::eventFilter(watched, event);
 }
 
 void TrayIcon::WindowRestored() { minimizedForWantOfTray_ = false; }

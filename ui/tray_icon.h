@@ -88,8 +88,12 @@ signals:
     // A click or a double-click on the icon.
     void ShowWindowAsked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void MinimizeForWantOfTray();
+    bool MinimizedForWantOfTray() const;
 
     QPointer<QWidget> window_;
     std::function<bool()> available_;
@@ -98,6 +102,9 @@ private:
     std::function<bool()> messagesReadMarkup_ = [] { return false; };
     // Set while the window is minimized only because no tray could take it.
     bool minimizedForWantOfTray_ = false;
+    // Wayland's compositors ignore a minimize asked before the window is on
+    // screen, and never tell whether a window is minimized.
+    const bool minimizesOnlyShownWindows_;
     QString balloonTitle_;
     QStringList balloonTexts_;
     qsizetype balloonTextsDropped_ = 0;
