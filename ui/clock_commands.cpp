@@ -17,6 +17,7 @@
 #include "storage/schedule_file.h"
 #include "ui/app_context.h"
 #include "ui/data_folder_access.h"
+#include "ui/instance_requests.h"
 
 namespace quorvane {
 namespace {
@@ -388,25 +389,16 @@ int RunClockCommand(int argc, char** argv)
     bool startHidden = false;
     try {
         auto platform = CreatePlatform();
-        InstanceClaim claim = platform->singleInstance->Claim("Quorvane");
-        // The marker may be held for a moment by another command, which
-        // answers no request and lets go at once: a request refused at once
-        // is put again, to whoever holds the marker then, or this command
-        // takes it. One that waited for an answer in vain is not put again.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (claim.result == InstanceClaim::Result::AlreadyRunning) {
-            std::string error;
-            const auto asked = std::chrono::steady_clock::now();
-            const auto reply = platform->singleInstance->Send(ClockCommandRequest(arguments), error);
-            const auto now = std::chrono::steady_clock::now();
-            if (reply || now - asked > std::chrono::milliseconds(500) || now > giveUp) {
-                answer = reply ? DecodeAnswer(*reply) : CommandAnswer{1, {}, error};
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            platform = CreatePlatform();
-            claim = platform->singleInstance->Claim("Quorvane");
-        }
+        const InstanceContact contact = ClaimOrPut(
+            *platform->singleInstance,
+            [&]() -> SingleInstance& {
+                platform = CreatePlatform();
+                return *platform->singleInstance;
+            },
+            "Quorvane", ClockCommandRequest(arguments));
+        const InstanceClaim& claim = contact.claim;
+        if (claim.result == InstanceClaim::Result::AlreadyRunning)
+            answer = contact.reply ? DecodeAnswer(*contact.reply) : CommandAnswer{1, {}, contact.error};
         if (claim.result != InstanceClaim::Result::AlreadyRunning) {
             if (claim.result == InstanceClaim::Result::Failed)
                 Print(stderr, claim.reason + "\n");

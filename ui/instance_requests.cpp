@@ -1,6 +1,8 @@
 #include "ui/instance_requests.h"
 
-#include "platform/contract/single_instance.h"
+#include <chrono>
+#include <thread>
+
 #include "ui/Main.h"
 #include "ui/clock_commands.h"
 #include "ui/forms.h"
@@ -36,13 +38,30 @@ std::string AnswerInstanceRequest(const std::string& request)
     return "unknown request";
 }
 
-std::optional<std::string> ShowRunningInstance(SingleInstance& instance)
+InstanceContact ClaimOrPut(SingleInstance& first, const std::function<SingleInstance&()>& again,
+                           const std::string& name, const std::string& request)
 {
-    std::string error;
-    const auto answer = instance.Send(kShowWindowRequest, error);
-    if (!answer)
-        return error;
-    if (*answer != kShown && *answer != kStarting)
+    SingleInstance* instance = &first;
+    InstanceContact contact{instance->Claim(name), std::nullopt, {}};
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (contact.claim.result == InstanceClaim::Result::AlreadyRunning) {
+        const auto asked = std::chrono::steady_clock::now();
+        contact.reply = instance->Send(request, contact.error);
+        const auto now = std::chrono::steady_clock::now();
+        if (contact.reply || now - asked > std::chrono::milliseconds(500) || now > giveUp)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        instance = &again();
+        contact.claim = instance->Claim(name);
+    }
+    return contact;
+}
+
+std::optional<std::string> UndeliveredShowRequest(const InstanceContact& contact)
+{
+    if (!contact.reply)
+        return contact.error;
+    if (*contact.reply != kShown && *contact.reply != kStarting)
         return "The running Quorvane gave an answer that is not understood.";
     return std::nullopt;
 }

@@ -86,7 +86,16 @@ int main(int argc, char* argv[])
         title = ApplicationTitle(context.executablePath);
         app.SetExceptionReport(context.boxes, title);
 
-        const InstanceClaim claim = platform->singleInstance->Claim(kInstanceName);
+        // The running instance comes to the front, so that a window whose
+        // tray icon cannot be seen is found again; one started for a clock
+        // command leaves it where it is.
+        const InstanceContact contact =
+            startedForClocks
+                ? InstanceContact{platform->singleInstance->Claim(kInstanceName), std::nullopt, {}}
+                : ClaimOrPut(
+                      *platform->singleInstance, [&]() -> SingleInstance& { return *platform->singleInstance; },
+                      kInstanceName, kShowWindowRequest);
+        const InstanceClaim& claim = contact.claim;
         if (claim.result == InstanceClaim::Result::Failed) {
             // Without the marker the program still runs, unguarded and out
             // of reach of later starts. A bare error number is shown alone
@@ -98,9 +107,7 @@ int main(int argc, char* argv[])
             // The running one runs the clocks of the command that started this one.
             if (startedForClocks)
                 return -1;
-            // The running instance comes to the front, so that a window
-            // whose tray icon cannot be seen is found again.
-            const auto undelivered = ShowRunningInstance(*platform->singleInstance);
+            const auto undelivered = UndeliveredShowRequest(contact);
             context.boxes->Show("Application is already running!", "Quorvane", MessageIcon::Error, MessageButtons::Ok);
             if (undelivered) {
                 std::cerr << *undelivered << std::endl;
