@@ -21,7 +21,8 @@ public:
     // How far daylight saving time sets the local clock ahead of the zone's
     // standard time at the moment Now() last gave, in seconds (asked right
     // after it): 0 outside it, and where the system does not tell. It
-    // changes when the clocks go forward or back.
+    // changes when the clocks go forward or back, and only then: a zone
+    // chosen while the program runs keeps it where it stood.
     virtual std::int64_t DaylightSavingSeconds() { return 0; }
 };
 

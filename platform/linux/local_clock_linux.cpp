@@ -57,6 +57,19 @@ void ZoneFollowingClock::WatchTarget()
     target_ = target;
 }
 
+// Whether the zone just loaded is another one than the zone before: its
+// rule, standard offset or names differ. Summer time coming or going within
+// a zone changes none of these.
+bool ZoneFollowingClock::ZoneChosenAnew()
+{
+    const char* rule = std::getenv("TZ");
+    std::string zone =
+        std::string(rule ? rule : "") + '\n' + std::to_string(timezone) + '\n' + tzname[0] + '\n' + tzname[1];
+    const bool anew = !zone_.empty() && zone != zone_;
+    zone_ = std::move(zone);
+    return anew;
+}
+
 bool ZoneFollowingClock::ZoneFromEnvironment()
 {
     const bool set = std::getenv("TZ") != nullptr;
@@ -75,6 +88,7 @@ DateTime ZoneFollowingClock::Now()
     // time is the one worked out already.
     const bool newSecond = seconds != computedFor_;
     if (newSecond || changed_) {
+        bool zoneChosen = false;
         const bool fromEnvironment = newSecond && ZoneFromEnvironment();
         if (changed_ || fromEnvironment || (newSecond && !watching_)) {
             // The target is watched before the zone is loaded, so that no
@@ -85,6 +99,7 @@ DateTime ZoneFollowingClock::Now()
                 WatchTarget();
             changed_ = false;
             loadZone_();
+            zoneChosen = ZoneChosenAnew();
         }
         computedFor_ = seconds;
         std::tm local{};
@@ -97,7 +112,13 @@ DateTime ZoneFollowingClock::Now()
         parts_.second = local.tm_sec > 59 ? 59 : local.tm_sec; // a leap second
         // The zone's standard offset is the one tzset() left in `timezone`
         // (seconds west).
-        daylightSaving_ = local.tm_isdst > 0 ? static_cast<std::int64_t>(local.tm_gmtoff) + timezone : 0;
+        const std::int64_t shift = local.tm_isdst > 0 ? static_cast<std::int64_t>(local.tm_gmtoff) + timezone : 0;
+        // A zone chosen anew (on a computer set up in UTC, a user's own zone
+        // in summer) moves the local time, but no clocks went forward or
+        // back: the shift told goes on from where it stood.
+        if (zoneChosen)
+            daylightSavingBase_ = daylightSaving_ - shift;
+        daylightSaving_ = shift + daylightSavingBase_;
     }
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
     DateTimeParts p = parts_;

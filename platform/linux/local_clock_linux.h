@@ -28,6 +28,7 @@ private:
     void WatchLink();
     void WatchTarget();
     bool ZoneFromEnvironment();
+    bool ZoneChosenAnew();
 
     std::filesystem::path zoneFile_;
     std::function<void()> loadZone_;
@@ -41,6 +42,8 @@ private:
     std::time_t computedFor_ = -1;
     DateTimeParts parts_;
     std::int64_t daylightSaving_ = 0;
+    std::int64_t daylightSavingBase_ = 0;
+    std::string zone_;
 };
 
 } // namespace quorvane::linux_backend

@@ -78,6 +78,21 @@ TEST(LocalClockLinux, TellsHowFarDaylightSavingTimeSetsTheClocksAhead)
     }
 }
 
+// A zone chosen while the program runs moves the local time, but is no
+// change of the clocks for daylight saving time: clocks in the hour it skips
+// must not count as due (they are missed, as for any clock set forward).
+TEST(LocalClockLinux, AZoneChosenAnewIsNoChangeForDaylightSavingTime)
+{
+    ZoneScope scope;
+    setenv("TZ", "UTC0", 1);
+    auto clock = linux_backend::CreateLocalClock();
+    clock->Now();
+    setenv("TZ", "EST5EDT,0/0,J365/25", 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    clock->Now();
+    EXPECT_EQ(clock->DaylightSavingSeconds(), 0);
+}
+
 // Without TZ the zone file decides: it is loaded again when it, or the file
 // it links to, changes in any way, and never else, however many seconds go by.
 TEST(LocalClockLinux, LoadsTheZoneFileAgainOnlyWhenItChanges)
