@@ -410,6 +410,8 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         }
     }
     const std::optional<std::int64_t> due = DailyDueSecond(timeOfDaySecond, tick.window);
+    if (tick.window.longGap)
+        TellDailyMissed(row, cache_.WeekdaysOf(table_, row), timeOfDaySecond, tick);
     if (!due)
         return row + 1;
     const std::int64_t day = FloorDiv(*due, 86'400);
@@ -554,6 +556,25 @@ int Scheduler::VisitCounter(int row, Tick& tick)
     if (left < 1000)
         return FireAndRemove(row, tick);
     return row + 1;
+}
+
+// Not made up, but told: the latest of its seconds that a long gap skipped
+// (the tick's own second fires it), on a day it runs and had not run.
+void Scheduler::TellDailyMissed(int row, std::uint8_t weekdays, std::int64_t timeOfDaySecond, Tick& tick)
+{
+    constexpr std::int64_t kDay = 86'400;
+    std::int64_t second = FloorDiv(tick.window.to - 1 - timeOfDaySecond, kDay) * kDay + timeOfDaySecond;
+    // Every weekday comes within a week of skipped days.
+    for (int days = 0; days < 7 && second > tick.window.from; ++days, second -= kDay) {
+        const std::int64_t day = FloorDiv(second, kDay);
+        if (!ListsWeekday(weekdays, static_cast<DateTime>(day)))
+            continue;
+        if (!FiredOn(row, day, timeOfDaySecond))
+            tick.missed.push_back(MissedNotice(table_.Cell(OperationName, row),
+                                               MomentText(FromMilliseconds(second * 1000), tick.format),
+                                               table_.Cell(Comment, row)));
+        return;
+    }
 }
 
 // The box is modal and complete ticks run inside it, removing and adding

@@ -126,6 +126,7 @@ private:
     int Visit(int row, Tick& tick);
     int VisitSpecificTime(int row, Tick& tick);
     int VisitDaily(int row, Tick& tick);
+    void TellDailyMissed(int row, std::uint8_t weekdays, std::int64_t timeOfDaySecond, Tick& tick);
     bool FiredOn(int row, std::int64_t day, std::int64_t timeOfDaySecond) const;
     int VisitIdleTime(int row, Tick& tick);
     int VisitBattery(int row, Tick& tick);

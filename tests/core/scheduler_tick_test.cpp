@@ -224,6 +224,24 @@ TEST_F(SchedulerTick, DailyClockRunsOnItsDaysAndWarnsOnEachOfThem)
     EXPECT_TRUE(table.IsClock(1));
 }
 
+// A daily clock that a long gap skipped is not made up but told, once for
+// the gap, only for a day it runs and had not run.
+TEST_F(SchedulerTick, DailyClockSkippedByALongGapIsToldForItsLatestDay)
+{
+    Daily("10:00:00", "Tuesday,Wednesday", "Lock");
+    table.SetCell(Comment, 1, "night");
+    Tick(At(kMonday, 9, 0, 0));
+    Tick(At(kMonday, 11, 0, 0)); // over Monday's 10:00, not one of its days
+    EXPECT_TRUE(notices.empty());
+    Tick(At(kMonday + 3, 12, 0, 0)); // over Tuesday's and Wednesday's
+    EXPECT_EQ(notices,
+              std::vector<std::string>{
+                  "Missed: Lock at 2026-12-16 10:00:00 (night); the computer was asleep or its clock changed."});
+    EXPECT_EQ(power.calls, Calls{"save"}) << "nothing made up";
+    EXPECT_TRUE(table.IsClock(1));
+    EXPECT_EQ(Cell(ActiveFlag, 1), "1") << "it runs again on its next day";
+}
+
 TEST_F(SchedulerTick, DailyWarningComesAgainAfterAMissedFiringSecond)
 {
     readings.warningsOn = true;
@@ -565,7 +583,8 @@ TEST_F(SchedulerTick, AWaitingWarningIsClosedWhenItsClocksSecondGoesByUnmet)
     boxes.whileOpen = [this] { Tick(At(kMonday, 10, 31, 30)); };
     Tick(At(kMonday, 10, 25, 1));
     EXPECT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(power.calls, Calls{"save"}) << "a daily clock is not made up";
+    EXPECT_EQ(power.calls, (Calls{"save", "save"})) << "a daily clock is not made up";
+    EXPECT_EQ(notices.back(), "Missed: Lock at 2026-12-14 10:30:00; the computer was asleep or its clock changed.");
     EXPECT_EQ(boxes.closed, std::vector<int>{1}) << "daily";
 }
 
@@ -834,10 +853,12 @@ TEST_F(SchedulerTick, OnceClockSkippedByALongGapIsMarkedMissedSavedAndTold)
     ASSERT_EQ(saved.size(), 2u);
     EXPECT_EQ(saved[1][0][ActiveFlag], "0");
     EXPECT_EQ(Cell(TriggerValue, 3), "00:09:58");
-    EXPECT_EQ(notices, std::vector<std::string>{"Missed: Shutdown at 2026-12-14 10:00:00 (end of day); the computer "
-                                                "was asleep or its clock changed."});
+    EXPECT_EQ(notices, (std::vector<std::string>{
+                           "Missed: Shutdown at 2026-12-14 10:00:00 (end of day); the computer was asleep or its "
+                           "clock changed.",
+                           "Missed: Lock at 2026-12-14 10:00:30; the computer was asleep or its clock changed."}));
     Tick(At(kMonday, 10, 1, 31));
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.size(), 2u);
     EXPECT_EQ(saved.size(), 2u);
 }
 
@@ -873,7 +894,7 @@ TEST_F(SchedulerTick, ClocksDueWhileTheComputerSleptAreMissedHoweverShortTheSlee
     Tick(At(kMonday, 10, 0, 20, 100)); // twenty-nine seconds asleep
     EXPECT_EQ((Calls{"save", "restart", "save"}), power.calls) << "nothing due during the sleep ran";
     EXPECT_EQ(Cell(ActiveFlag, 1), "0");
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices.size(), 2u) << "the once clock and the daily one";
     EXPECT_EQ(Cell(TriggerValue, 3), "00:09:58") << "a counter stands still while the computer sleeps";
 }
 
