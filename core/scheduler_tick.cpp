@@ -86,6 +86,7 @@ struct Scheduler::Tick {
     bool batteryUnavailable = false;
     std::vector<std::pair<RowId, std::string>> unreadable;
     std::vector<std::string> missed;
+    bool missedChanged = false; // a missed clock was made inactive
     std::vector<std::string> passedBeforeStart;
     // The table's revision after the tick's last own write; a change that
     // is not the tick's own spoils what it foresaw.
@@ -283,10 +284,11 @@ void Scheduler::Finish(Tick& tick)
             services_.notice(message);
     if (tick.missed.empty())
         return;
-    // Saved before telling; a failed save is reported after the notices.
+    // Saved before telling (a missed daily clock changes no cell); a failed
+    // save is reported after the notices.
     std::exception_ptr failure;
     try {
-        if (services_.save)
+        if (services_.save && tick.missedChanged)
             services_.save();
     } catch (...) {
         failure = std::current_exception();
@@ -569,10 +571,17 @@ void Scheduler::TellDailyMissed(int row, std::uint8_t weekdays, std::int64_t tim
         const std::int64_t day = FloorDiv(second, kDay);
         if (!ListsWeekday(weekdays, static_cast<DateTime>(day)))
             continue;
-        if (!FiredOn(row, day, timeOfDaySecond))
-            tick.missed.push_back(MissedNotice(table_.Cell(OperationName, row),
-                                               MomentText(FromMilliseconds(second * 1000), tick.format),
-                                               table_.Cell(Comment, row)));
+        if (FiredOn(row, day, timeOfDaySecond))
+            return;
+        const RowId id = table_.IdOfRow(row);
+        if (const auto told = dailyMissedTold_.find(id); told != dailyMissedTold_.end() && told->second == second)
+            return;
+        if (dailyMissedTold_.size() > static_cast<std::size_t>(table_.RowCount()))
+            std::erase_if(dailyMissedTold_, [this](const auto& entry) { return !table_.RowOfId(entry.first); });
+        dailyMissedTold_[id] = second;
+        tick.missed.push_back(MissedNotice(table_.Cell(OperationName, row),
+                                           MomentText(FromMilliseconds(second * 1000), tick.format),
+                                           table_.Cell(Comment, row)));
         return;
     }
 }
@@ -638,6 +647,7 @@ void Scheduler::MarkMissed(int row, Tick& tick)
         MissedNotice(table_.Cell(OperationName, row), table_.Cell(TriggerValue, row), table_.Cell(Comment, row)));
     Own(tick, [&] { table_.SetImageCell(ActiveImage, row, Image::Inactive); });
     Own(tick, [&] { table_.SetCell(ActiveFlag, row, "0"); });
+    tick.missedChanged = true;
     CloseWarningOf(table_.IdOfRow(row));
 }
 

@@ -169,6 +169,9 @@ private:
         std::int64_t timeOfDaySecond = 0;
     };
     std::unordered_map<RowId, DailyFiring> dailyFired_;
+    // The second a daily clock was last told missed: ticks inside a warning
+    // box look at the same long gap again.
+    std::unordered_map<RowId, std::int64_t> dailyMissedTold_;
     // Idle clocks that fired in the current stretch of idleness; input that
     // brings the idle span below the trigger arms them again.
     std::unordered_set<RowId> idleFired_;

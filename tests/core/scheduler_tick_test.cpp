@@ -237,7 +237,19 @@ TEST_F(SchedulerTick, DailyClockSkippedByALongGapIsToldForItsLatestDay)
     EXPECT_EQ(notices,
               std::vector<std::string>{
                   "Missed: Lock at 2026-12-16 10:00:00 (night); the computer was asleep or its clock changed."});
-    EXPECT_EQ(power.calls, Calls{"save"}) << "nothing made up";
+    EXPECT_TRUE(power.calls.empty()) << "nothing made up, nothing to save";
+    // Ticks inside a warning box look at the same gap again.
+    readings.warningsOn = true;
+    Daily("10:00:00", "Monday", "Restart");
+    Once("2026-12-21 10:27:00", "Shutdown");
+    Tick(At(kMonday + 7, 9, 0, 0));
+    notices.clear();
+    boxes.whileOpen = [this] { Tick(At(kMonday + 7, 10, 25, 2)); };
+    Tick(At(kMonday + 7, 10, 25, 1)); // over Monday's 10:00
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(notices, std::vector<std::string>{"Missed: Restart at 2026-12-21 10:00:00; the computer was asleep or "
+                                                "its clock changed."})
+        << "told once";
     EXPECT_TRUE(table.IsClock(1));
     EXPECT_EQ(Cell(ActiveFlag, 1), "1") << "it runs again on its next day";
 }
@@ -583,7 +595,7 @@ TEST_F(SchedulerTick, AWaitingWarningIsClosedWhenItsClocksSecondGoesByUnmet)
     boxes.whileOpen = [this] { Tick(At(kMonday, 10, 31, 30)); };
     Tick(At(kMonday, 10, 25, 1));
     EXPECT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(power.calls, (Calls{"save", "save"})) << "a daily clock is not made up";
+    EXPECT_EQ(power.calls, Calls{"save"}) << "a daily clock is not made up, and changes no cell to save";
     EXPECT_EQ(notices.back(), "Missed: Lock at 2026-12-14 10:30:00; the computer was asleep or its clock changed.");
     EXPECT_EQ(boxes.closed, std::vector<int>{1}) << "daily";
 }
