@@ -20,9 +20,10 @@ public:
 
     // How far daylight saving time sets the local clock ahead of the zone's
     // standard time at the moment Now() last gave, in seconds (asked right
-    // after it): 0 outside it, and where the system does not tell. It
-    // changes when the clocks go forward or back, and only then: a zone
-    // chosen while the program runs keeps it where it stood.
+    // after it); 0 where the system does not tell. Only its changes count:
+    // it changes when the clocks go forward or back, and where the system
+    // allows, not when a zone is chosen while the program runs (it then
+    // stays where it stood, and may be other than 0 outside summer time).
     virtual std::int64_t DaylightSavingSeconds() { return 0; }
 };
 

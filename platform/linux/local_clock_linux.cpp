@@ -58,13 +58,14 @@ void ZoneFollowingClock::WatchTarget()
 }
 
 // Whether the zone just loaded is another one than the zone before: its
-// rule, standard offset or names differ. Summer time coming or going within
-// a zone changes none of these.
+// rule, the zone file the link names, its standard offset or names differ
+// (zones with and without summer time may share the last two). Summer time
+// coming or going within a zone changes none of these.
 bool ZoneFollowingClock::ZoneChosenAnew()
 {
     const char* rule = std::getenv("TZ");
-    std::string zone =
-        std::string(rule ? rule : "") + '\n' + std::to_string(timezone) + '\n' + tzname[0] + '\n' + tzname[1];
+    std::string zone = std::string(rule ? rule : target_.string()) + '\n' + std::to_string(timezone) + '\n' +
+                       tzname[0] + '\n' + tzname[1];
     const bool anew = !zone_.empty() && zone != zone_;
     zone_ = std::move(zone);
     return anew;
