@@ -12,13 +12,6 @@ ClockGoneWatch::ClockGoneWatch(ScheduleTable& table, RowId id, std::function<voi
 
 ClockGoneWatch::~ClockGoneWatch() { table_.RemoveObserver(this); }
 
-void ClockGoneWatch::CellChanged(int column, int /*row*/)
-{
-    // The last clock leaves as its row is made blank, not removed.
-    if (column == Occurrence)
-        Check();
-}
-
 void ClockGoneWatch::Check()
 {
     if (!gone_)

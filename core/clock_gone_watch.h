@@ -7,7 +7,7 @@
 namespace quorvane {
 
 // Tells once, while it lives, that a clock has left the table: fired,
-// removed, or its row made blank. A question about that clock (delete it?)
+// removed, or the table reset. A question about that clock (delete it?)
 // has then lost its matter.
 class ClockGoneWatch : private TableObserver {
 public:
@@ -19,7 +19,6 @@ public:
 private:
     void EndReset() override { Check(); }
     void EndRemoveRows() override { Check(); }
-    void CellChanged(int column, int /*row*/) override;
     void Check();
 
     ScheduleTable& table_;

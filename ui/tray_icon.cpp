@@ -1,8 +1,8 @@
 #include "ui/tray_icon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -80,8 +80,9 @@ bool TrayIcon::MinimizedForWantOfTray() const
 {
     if (!minimizedForWantOfTray_)
         return false;
-    // Where minimized cannot be told, a window the user is not working in.
-    return window_->isMinimized() || (minimizesOnlyShownWindows_ && !window_->isActiveWindow());
+    // Where minimized cannot be told, a window the user is not working in,
+    // nor in one of its dialogs.
+    return window_->isMinimized() || (minimizesOnlyShownWindows_ && !QApplication::activeWindow());
 }
 
 void TrayIcon::MinimizeForWantOfTray()
