@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <QTimer>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "platform/contract/app_error.h"
@@ -438,6 +439,53 @@ TEST_F(SpanEditorsTest, EditFollowsItsClockWhenATickRemovesAnother)
     EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Quorvane"});
     EXPECT_EQ(table_.RowCount(), 3);
     EXPECT_EQ(battery_.result(), QDialog::Rejected);
+}
+
+// A clock that fired or was removed while its editor was open is told so
+// at OK before any check of input it no longer needs.
+TEST_F(SpanEditorsTest, AClockThatIsGoneIsToldBeforeTheInputIsChecked)
+{
+    LoadRows({{"0", "Count timer<P align=\"center\"></P>", "00:10:00", "c", "5", "14", "1", "Shutdown", "00:10:00",
+               "2026-12-15 10:00:00", "0"},
+              {"3", "Idle time<P align=\"center\"></P>", "02:00:00", "i", "5", "12", "1", "Lock", "02:00:00", "", "0"},
+              {"0", "Battery percentage<P align=\"center\"></P>", "When power is at 10%", "b", "5", "13", "1",
+               "Shutdown", "10", "", "0"}});
+    const struct {
+        SimpleClockEditor* editor;
+        std::function<void()> prepareWithInputRefused;
+        std::function<void()> ok;
+    } cases[] = {
+        {&counter_,
+         [this] {
+             counter_.PrepareEdit(1);
+             counter_.SetPickerValue(EncodeTime(0, 0, 2, 0)); // under the 5 seconds
+         },
+         [this] { counter_.BitBtn1Click(); }},
+        {&idle_,
+         [this] {
+             idle_.PrepareEdit(1);
+             idle_.SetPickerValue(EncodeTime(0, 1, 0, 0)); // under the 5 minutes
+         },
+         [this] { idle_.BitBtn1Click(); }},
+        {&battery_,
+         [this] {
+             battery_.PrepareEdit(1);
+             battery_.EPercentage->SetText(QString()); // no number
+         },
+         [this] { battery_.BitBtn1Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editor->windowTitle().toStdString());
+        c.prepareWithInputRefused();
+        table_.RemoveClockRow(1);
+        boxes_.shown.clear();
+        c.editor->show();
+        c.ok();
+        EXPECT_EQ(BoxTitles(), std::vector<std::string>{"Quorvane"});
+        EXPECT_EQ(c.editor->result(), QDialog::Rejected);
+        EXPECT_FALSE(c.editor->isVisible());
+    }
+    EXPECT_FALSE(table_.IsClock(1));
 }
 
 TEST_F(SpanEditorsTest, SaveErrorLeavesTheDialogOpen)
