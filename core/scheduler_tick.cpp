@@ -425,7 +425,10 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     const RowId id = table_.IdOfRow(row);
     if (dailyFired_.size() > static_cast<std::size_t>(table_.RowCount()))
         std::erase_if(dailyFired_, [this](const auto& entry) { return !table_.RowOfId(entry.first); });
-    dailyFired_[id] = {day, timeOfDaySecond};
+    std::vector<DailyFiring>& fired = dailyFired_[id];
+    if (fired.size() == kDailyFiringsKept)
+        fired.erase(fired.begin());
+    fired.push_back({day, timeOfDaySecond});
     Execute(row, tick);
     return row + 1;
 }
@@ -435,7 +438,9 @@ int Scheduler::VisitDaily(int row, Tick& tick)
 bool Scheduler::FiredOn(int row, std::int64_t day, std::int64_t timeOfDaySecond) const
 {
     const auto fired = dailyFired_.find(table_.IdOfRow(row));
-    return fired != dailyFired_.end() && fired->second.day == day && fired->second.timeOfDaySecond == timeOfDaySecond;
+    return fired != dailyFired_.end() && std::any_of(fired->second.begin(), fired->second.end(), [&](const auto& f) {
+               return f.day == day && f.timeOfDaySecond == timeOfDaySecond;
+           });
 }
 
 int Scheduler::VisitIdleTime(int row, Tick& tick)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/cell_value_cache.h"
 #include "core/next_firing.h"
@@ -162,13 +163,15 @@ private:
     // Daylight saving time's shift when covered_ was reached.
     std::int64_t coveredDaylightSaving_ = 0;
     // A daily clock fires at most once per calendar day (a clock set back,
-    // the hour repeated when daylight saving time ends): the local day on
-    // which it last fired, for the target time it then had.
+    // the hour repeated when daylight saving time ends): the local days on
+    // which it last fired, for the target time it then had. More than one,
+    // as a clock set back a day and forward again comes to a day twice.
     struct DailyFiring {
         std::int64_t day = 0;
         std::int64_t timeOfDaySecond = 0;
     };
-    std::unordered_map<RowId, DailyFiring> dailyFired_;
+    static constexpr std::size_t kDailyFiringsKept = 8;
+    std::unordered_map<RowId, std::vector<DailyFiring>> dailyFired_;
     // The second a daily clock was last told missed: ticks inside a warning
     // box look at the same long gap again.
     std::unordered_map<RowId, std::int64_t> dailyMissedTold_;

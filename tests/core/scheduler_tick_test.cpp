@@ -985,6 +985,9 @@ TEST_F(SchedulerTick, DailyClockFiresAtMostOncePerCalendarDay)
         {At(kSunday, 2, 29, 59), 1},                                  // the clock set back by two seconds
         {At(kSunday, 2, 30, 0), 1},      {At(kSunday, 1, 59, 59), 1}, // the hour repeated when summer time ends
         {At(kSunday, 2, 30, 0, 300), 1}, {At(kMonday, 2, 30, 0), 2},
+        {At(kSunday, 2, 29, 59), 2},                                  // set back a day, to a day it ran
+        {At(kSunday, 2, 30, 0), 2},      {At(kMonday, 2, 29, 59), 2}, // and forward again
+        {At(kMonday, 2, 30, 0), 2},
     };
     for (const auto& t : ticks) {
         Tick(t.now);
