@@ -36,6 +36,17 @@ constexpr std::string_view kBatteryUnavailableText =
     "The battery level cannot be read on this computer, so battery clocks will not fire.";
 constexpr std::string_view kBatteryEnding = " soon since your battery has less then 20% power!";
 
+RowId IdOf(RowId id) { return id; }
+template <typename Entry> RowId IdOf(const Entry& entry) { return entry.first; }
+
+// What is kept of clocks by their row id is dropped for the clocks that have
+// left the table, once there is more of it than there are rows.
+template <typename ByClock> void ForgetClocksThatLeft(ByClock& byClock, const ScheduleTable& table)
+{
+    if (byClock.size() > static_cast<std::size_t>(table.RowCount()))
+        std::erase_if(byClock, [&table](const auto& entry) { return !table.RowOfId(IdOf(entry)); });
+}
+
 // The flag counts as set only when it reads "1": a cell that lost its flag
 // lets its warning come rather than silencing it for good.
 bool Warned(const std::string& flag) { return flag == "1"sv; }
@@ -412,8 +423,7 @@ int Scheduler::VisitDaily(int row, Tick& tick)
         }
     }
     const std::optional<std::int64_t> due = DailyDueSecond(timeOfDaySecond, tick.window);
-    if (tick.window.longGap)
-        TellDailyMissed(row, cache_.WeekdaysOf(table_, row), timeOfDaySecond, tick);
+    TellDailyMissed(row, cache_.WeekdaysOf(table_, row), timeOfDaySecond, tick);
     if (!due)
         return row + 1;
     const std::int64_t day = FloorDiv(*due, 86'400);
@@ -423,8 +433,7 @@ int Scheduler::VisitDaily(int row, Tick& tick)
     if (FiredOn(row, day, timeOfDaySecond))
         return row + 1;
     const RowId id = table_.IdOfRow(row);
-    if (dailyFired_.size() > static_cast<std::size_t>(table_.RowCount()))
-        std::erase_if(dailyFired_, [this](const auto& entry) { return !table_.RowOfId(entry.first); });
+    ForgetClocksThatLeft(dailyFired_, table_);
     std::vector<DailyFiring>& fired = dailyFired_[id];
     if (fired.size() == kDailyFiringsKept)
         fired.erase(fired.begin());
@@ -491,8 +500,7 @@ int Scheduler::VisitIdleTime(int row, Tick& tick)
     // still fires a once clock.
     const bool due = apart < 1000 || (idle >= trigger && idle - trigger <= kLongGapSeconds * 1000);
     if (due && idleFired_.insert(id).second) {
-        if (idleFired_.size() > static_cast<std::size_t>(table_.RowCount()))
-            std::erase_if(idleFired_, [this](RowId other) { return !table_.RowOfId(other); });
+        ForgetClocksThatLeft(idleFired_, table_);
         Execute(row, tick);
     }
     return row + 1;
@@ -565,24 +573,19 @@ int Scheduler::VisitCounter(int row, Tick& tick)
     return row + 1;
 }
 
-// Not made up, but told: the latest of its seconds that a long gap skipped
-// (the tick's own second fires it), on a day it runs and had not run.
+// Not made up, but told: the latest of its seconds that a long gap skipped,
+// on a day it runs and had not run.
 void Scheduler::TellDailyMissed(int row, std::uint8_t weekdays, std::int64_t timeOfDaySecond, Tick& tick)
 {
-    constexpr std::int64_t kDay = 86'400;
-    std::int64_t second = FloorDiv(tick.window.to - 1 - timeOfDaySecond, kDay) * kDay + timeOfDaySecond;
-    // Every weekday comes within a week of skipped days.
-    for (int days = 0; days < 7 && second > tick.window.from; ++days, second -= kDay) {
-        const std::int64_t day = FloorDiv(second, kDay);
+    for (const std::int64_t second : DailySkippedSeconds(timeOfDaySecond, tick.window)) {
+        const std::int64_t day = FloorDiv(second, 86'400);
         if (!ListsWeekday(weekdays, static_cast<DateTime>(day)))
             continue;
-        if (FiredOn(row, day, timeOfDaySecond))
-            return;
         const RowId id = table_.IdOfRow(row);
-        if (const auto told = dailyMissedTold_.find(id); told != dailyMissedTold_.end() && told->second == second)
+        const auto told = dailyMissedTold_.find(id);
+        if (FiredOn(row, day, timeOfDaySecond) || (told != dailyMissedTold_.end() && told->second == second))
             return;
-        if (dailyMissedTold_.size() > static_cast<std::size_t>(table_.RowCount()))
-            std::erase_if(dailyMissedTold_, [this](const auto& entry) { return !table_.RowOfId(entry.first); });
+        ForgetClocksThatLeft(dailyMissedTold_, table_);
         dailyMissedTold_[id] = second;
         tick.missed.push_back(MissedNotice(table_.Cell(OperationName, row),
                                            MomentText(FromMilliseconds(second * 1000), tick.format),

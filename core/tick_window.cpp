@@ -9,6 +9,13 @@ constexpr std::int64_t kSecondsPerDay = 86'400;
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
+// The latest second up to `upTo` with that time of day.
+std::int64_t LatestAt(std::int64_t timeOfDaySecond, std::int64_t upTo)
+{
+    const std::int64_t second = FloorDiv(upTo, kSecondsPerDay) * kSecondsPerDay + timeOfDaySecond;
+    return second > upTo ? second - kSecondsPerDay : second;
+}
+
 } // namespace
 
 TickWindow WindowOfTick(std::optional<std::int64_t> covered, std::int64_t now, bool slept, std::int64_t clocksForward)
@@ -32,13 +39,22 @@ std::optional<std::int64_t> DailyDueSecond(std::int64_t timeOfDaySecond, const T
 {
     if (window.from >= window.to)
         return std::nullopt;
-    // The latest second up to `to` with that time of day.
-    std::int64_t due = FloorDiv(window.to, kSecondsPerDay) * kSecondsPerDay + timeOfDaySecond;
-    if (due > window.to)
-        due -= kSecondsPerDay;
+    const std::int64_t due = LatestAt(timeOfDaySecond, window.to);
     if (due <= window.from || (window.longGap && due != window.to))
         return std::nullopt;
     return due;
+}
+
+std::vector<std::int64_t> DailySkippedSeconds(std::int64_t timeOfDaySecond, const TickWindow& window)
+{
+    std::vector<std::int64_t> skipped;
+    if (!window.longGap)
+        return skipped;
+    constexpr std::size_t kWeek = 7;
+    for (std::int64_t second = LatestAt(timeOfDaySecond, window.to - 1); second > window.from && skipped.size() < kWeek;
+         second -= kSecondsPerDay)
+        skipped.push_back(second);
+    return skipped;
 }
 
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quorvane {
 
@@ -42,5 +43,11 @@ OnceVerdict JudgeOnceClock(std::int64_t target, const TickWindow& window);
 // (0 to 86399) falls due, if any: in a long gap only the tick's own second
 // counts, since daily clocks are not made up.
 std::optional<std::int64_t> DailyDueSecond(std::int64_t timeOfDaySecond, const TickWindow& window);
+
+// The seconds at a daily clock's time of day that a long gap skipped, the
+// latest first and at most a week of them (every weekday comes within a
+// week); none for a shorter gap. The tick's own second is not skipped: the
+// clock falls due in it.
+std::vector<std::int64_t> DailySkippedSeconds(std::int64_t timeOfDaySecond, const TickWindow& window);
 
 } // namespace quorvane

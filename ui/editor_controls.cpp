@@ -500,23 +500,24 @@ std::optional<int> EditTarget::RowToWrite(AppContext& context, std::uint8_t& add
         addNew = 0;
         return row;
     }
-    if (!StillThere(context, false))
+    const std::optional<int> row = RowOrTold(context);
+    if (!row)
         return std::nullopt;
-    table.SelectRow(*table.RowOfId(*id_));
+    table.SelectRow(*row);
     return table.RowToWrite(false);
 }
 
-bool EditTarget::StillThere(AppContext& context, bool addNew) const
+bool EditTarget::StillThere(AppContext& context, bool addNew) const { return addNew || RowOrTold(context); }
+
+std::optional<int> EditTarget::RowOrTold(AppContext& context) const
 {
-    if (addNew)
-        return true;
     const ScheduleTable& table = *context.table;
     const std::optional<int> row = id_ ? table.RowOfId(*id_) : std::nullopt;
     if (row && table.IsClock(*row))
-        return true;
+        return row;
     context.boxes->Show("This clock no longer exists: it has fired or was removed while you were editing it.",
                         "Quorvane", MessageIcon::Warning, MessageButtons::Ok);
-    return false;
+    return std::nullopt;
 }
 
 void WriteOperationImage(ScheduleTable& table, int row, const QString& operation)

@@ -223,6 +223,9 @@ public:
     bool StillThere(AppContext& context, bool addNew) const;
 
 private:
+    // The edited clock's row, or none when it is gone (the user told).
+    std::optional<int> RowOrTold(AppContext& context) const;
+
     std::optional<RowId> id_;
 };
 
